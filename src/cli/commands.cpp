@@ -1,0 +1,24 @@
+#include "cli/commands.h"
+
+#include <cstdio>
+
+namespace tallyx::cli {
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {};
+  return commands;
+}
+
+void PrintCommandHelp() {
+  for (const Command& c : Commands()) std::printf("  %-24s %s\n", c.usage, c.summary);
+}
+
+int RunCommand(const std::vector<std::string>& args) {
+  for (const Command& c : Commands()) {
+    if (args[0] == c.name) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+  }
+  std::fprintf(stderr, "tallyx: unknown command '%s' (see tallyx --help)\n", args[0].c_str());
+  return 2;
+}
+
+}  // namespace tallyx::cli

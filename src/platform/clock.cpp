@@ -1,0 +1,29 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+namespace tallyx::platform {
+namespace {
+std::optional<DateTime>& FixedNow() {
+  static std::optional<DateTime> fixed;
+  return fixed;
+}
+}  // namespace
+
+DateTime Clock::Now() {
+  if (FixedNow()) return *FixedNow();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return DateTime{Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
+                  local.tm_sec};
+}
+
+ScopedClock::ScopedClock(DateTime now) : previous_(FixedNow()) { FixedNow() = now; }
+ScopedClock::~ScopedClock() { FixedNow() = previous_; }
+
+}  // namespace tallyx::platform

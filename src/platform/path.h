@@ -1,0 +1,43 @@
+// File-system rules of the data layer. Data sets are copied between Windows and other systems, so a path
+// may use `\` or `/` as its separator and a file may be spelled in any case (`ACCMAS.DAT`, `accmas.dat`).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tallyx::platform {
+
+// The separator appended by NormaliseCompanyPath when a path has none of its own yet.
+#ifdef _WIN32
+inline constexpr char kNativeSeparator = '\\';
+#else
+inline constexpr char kNativeSeparator = '/';
+#endif
+
+bool IsSeparator(char c);
+
+// Trims blanks; a path that is then empty stays empty. Otherwise the result ends in exactly one separator:
+// trailing separators collapse into one, and a path without one gains the separator it already uses
+// (a backslash for `C:\Pastel\Demo`), or the native one when it has none.
+std::string NormaliseCompanyPath(std::string_view path);
+
+// The path as the operating system takes it: on Windows unchanged, elsewhere with `\` turned into `/`.
+std::string NativePath(std::string_view path);
+
+// The path of `name` in directory `dir` (which may or may not end in a separator). When a file of that
+// name exists in any spelling of upper and lower case, that spelling is returned; otherwise `dir` + `name`.
+std::string FindFileInDirectory(std::string_view dir, std::string_view name);
+
+// True when `name` exists in `dir`, in any case.
+bool FileExistsInDirectory(std::string_view dir, std::string_view name);
+
+bool FileExists(std::string_view path);
+bool DirectoryExists(std::string_view path);
+
+// Copies a file; fails (returns false) when the target exists already or the source cannot be read.
+bool CopyFileNoOverwrite(std::string_view from, std::string_view to);
+
+// Removes a file; true when it is gone afterwards.
+bool RemoveFile(std::string_view path);
+
+}  // namespace tallyx::platform
