@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tallyx::platform {
 namespace fs = std::filesystem;
 
@@ -85,6 +89,21 @@ bool CopyFileNoOverwrite(std::string_view from, std::string_view to) {
   std::error_code ec;
   if (fs::exists(ToFsPath(to), ec)) return false;
   return fs::copy_file(ToFsPath(from), ToFsPath(to), fs::copy_options::none, ec) && !ec;
+}
+
+std::string ShortPathName(std::string_view path) {
+#ifdef _WIN32
+  const std::wstring wide = fs::path(std::string(path)).wstring();
+  const DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring shortened(needed, L'\0');
+  const DWORD written = GetShortPathNameW(wide.c_str(), shortened.data(), needed);
+  if (written == 0 || written >= needed) return {};
+  shortened.resize(written);
+  return fs::path(shortened).string();
+#else
+  return NativePath(path);
+#endif
 }
 
 bool RemoveFile(std::string_view path) {

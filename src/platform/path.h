@@ -37,6 +37,10 @@ bool DirectoryExists(std::string_view path);
 // Copies a file; fails (returns false) when the target exists already or the source cannot be read.
 bool CopyFileNoOverwrite(std::string_view from, std::string_view to);
 
+// The path as the record manager is given it: on Windows its short (8.3) form, or the empty text when the
+// system has none (the file does not exist); elsewhere NativePath(path), since short names do not exist.
+std::string ShortPathName(std::string_view path);
+
 // Removes a file; true when it is gone afterwards.
 bool RemoveFile(std::string_view path);
 

@@ -1,0 +1,130 @@
+#include "pastel/data_set.h"
+
+#include <array>
+#include <utility>
+
+#include "pastel/bfile.h"
+#include "pastel/layout.h"
+#include "platform/path.h"
+#include "platform/text.h"
+
+namespace tallyx::pastel {
+namespace {
+
+constexpr std::array<std::pair<int, const char*>, 13> kVersionNames = {{
+    {1, "Pastel Version 5.2"},
+    {2, "Pastel Version 6"},
+    {3, "Pastel Version 2004"},
+    {4, "Pastel Version 2005"},
+    {5, "Pastel Version 2007"},
+    {6, "Pastel Version 2009"},
+    {7, "Pastel Version 11"},
+    {8, "Pastel Version 12"},
+    {9, "Pastel Version 14"},
+    {17, "Pastel Version 17"},
+    {18, "Pastel Version 18"},
+    {19, "Sage 50c Pastel Version 19"},
+    {20, "Sage 50c Pastel Version 20"},
+}};
+
+constexpr std::array<std::pair<uint8_t, int16_t>, 9> kMarkers = {{
+    {57, 5}, {100, 6}, {110, 7}, {120, 8}, {140, 9}, {170, 17}, {180, 18}, {190, 19}, {200, 20}}};
+
+constexpr int kMarkerOffset = 3941;
+constexpr int kFullRecord = 4044;
+
+// A parameter file opened for detection, closed when it goes out of scope.
+class ParameterFile {
+ public:
+  ParameterFile(btrieve::BtrCallFn btrcall, const std::string& path) : file_(btrcall) {
+    file_.Init();
+    file_.SetFileName(path);
+    file_.SetDataBuffer(buffer_.data());
+    file_.SetDataLength(kFullRecord);
+    file_.SetKeyNumber(0);
+  }
+  ~ParameterFile() {
+    if (file_.IsOpen) file_.Close();
+  }
+  ParameterFile(const ParameterFile&) = delete;
+  ParameterFile& operator=(const ParameterFile&) = delete;
+
+  bool Open() { return file_.Open() == 0; }
+  // Reads the first record with a buffer of `length` bytes; a longer record fills the buffer's leading part.
+  // Returns the number of bytes read, 0 when nothing was read.
+  int ReadFirst(int length) {
+    buffer_.fill(0);
+    file_.SetDataLength(static_cast<int16_t>(length));
+    const int16_t status = file_.GetFirst();
+    if (status != 0 && status != btrieve::status::kDataBufferTooShort) return 0;
+    return status == 0 ? std::min<int>(static_cast<uint16_t>(file_.DataLength), length) : length;
+  }
+  int32_t RecordLength() { return file_.RecordLength(); }
+  std::string Text(int offset, int width) const {
+    std::string raw(reinterpret_cast<const char*>(buffer_.data() + offset), static_cast<size_t>(width));
+    if (const auto zero = raw.find('\0'); zero != std::string::npos) raw.resize(zero);
+    return platform::TrimBlanks(platform::Cp1252ToUtf8(raw));
+  }
+  uint8_t Byte(int offset) const { return buffer_[static_cast<size_t>(offset)]; }
+
+ private:
+  std::array<uint8_t, kFullRecord> buffer_{};
+  BFile file_;
+};
+
+}  // namespace
+
+bool IsPastelDirectory(std::string_view company) {
+  const std::string dir = platform::NormaliseCompanyPath(company);
+  return !dir.empty() && platform::FileExistsInDirectory(dir, "accmas.dat");
+}
+
+bool IsKnownVersion(int code) { return IsLayoutVersion(code); }
+
+std::string VersionName(int code) {
+  for (const auto& [known, name] : kVersionNames) {
+    if (known == code) return name;
+  }
+  return "Version not known";
+}
+
+uint8_t VersionMarkerOf(int code) {
+  for (const auto& [marker, version] : kMarkers) {
+    if (version == code) return marker;
+  }
+  return 0;
+}
+
+Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company) {
+  const std::string dir = platform::NormaliseCompanyPath(company);
+  if (platform::FileExistsInDirectory(dir, "Payusers.dat")) return {kVersionPayroll, "Payroll Data set"};
+  const std::string path = platform::FindFileInDirectory(dir, "accprmgl.dat");
+
+  {
+    ParameterFile file(btrcall, path);
+    if (file.Open()) {
+      const int read = file.ReadFirst(kFullRecord);
+      const uint8_t marker = read > kMarkerOffset ? file.Byte(kMarkerOffset) : 0;
+      for (const auto& [byte, version] : kMarkers) {
+        if (byte == marker) return {version, file.Text(3524, 40)};
+      }
+    }
+  }
+
+  int16_t candidate = 0;
+  if (platform::FileExistsInDirectory(dir, "Accusstr.dat")) {
+    candidate = 4;
+  } else if (platform::FileExistsInDirectory(dir, "Accrecpt.dat")) {
+    candidate = 3;
+  }
+  ParameterFile file(btrcall, path);
+  if (!file.Open()) return {kVersionUnreadable, "Error opening Pastel Data"};
+  const int32_t length = file.RecordLength();
+  int16_t code = length <= 3851 ? 1 : (candidate != 0 ? candidate : 2);
+  static constexpr int kLengthOf[] = {0, 3851, 3883, 3883, 3944};
+  static constexpr int kNameOffsetOf[] = {0, 3484, 3516, 3516, 3524};
+  file.ReadFirst(kLengthOf[code]);
+  return {code, file.Text(kNameOffsetOf[code], 40)};
+}
+
+}  // namespace tallyx::pastel

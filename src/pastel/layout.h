@@ -1,0 +1,157 @@
+// Record layouts as data. Every Pastel file is declared once, as a table of its fields (documented name,
+// type, width, array shape and offset per group of version codes) with its keys beside it. Accessors,
+// lookups, writers, the data-set builder and the dump all read these tables, so a field's place is written
+// down exactly once. Reading a field never goes outside the record: an element that would is absent.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "btrieve/btrieve.h"
+#include "pastel/file_id.h"
+#include "platform/date.h"
+
+namespace tallyx::pastel {
+
+enum class FieldType : uint8_t { kChar, kByte, kI16, kI32, kF64, kDate4 };
+
+// An inclusive range of version codes.
+struct Versions {
+  int16_t first = 1;
+  int16_t last = 20;
+  bool Contains(int16_t code) const { return code >= first && code <= last; }
+};
+inline constexpr Versions kAllVersions{1, 20};
+inline constexpr int16_t kHighestVersion = 20;
+
+// The version codes that have layouts: 1 to 9 and 17 to 20. Every other code (-1, 99, 10 to 16) has none.
+inline constexpr bool IsLayoutVersion(int code) { return (code >= 1 && code <= 9) || (code >= 17 && code <= 20); }
+
+// Where a field lies in the versions of one group. `width` overrides the field's text width there
+// (a GL account code is 6 characters in version 1 and 7 later); 0 keeps it.
+struct Placement {
+  Versions versions;
+  int offset = 0;
+  int width = 0;
+};
+
+struct Field {
+  std::string name;
+  FieldType type = FieldType::kChar;
+  int width = 0;   // bytes of one element: the n of char[n], or the size of the number type
+  int count = 1;   // elements; for a two-dimensional array, the outer dimension
+  int count2 = 0;  // inner dimension of a two-dimensional array, else 0
+  std::vector<Placement> placements;
+  bool untrimmed = false;  // texts returned as stored, blanks kept
+
+  struct Location {
+    int offset;
+    int width;
+  };
+  // Element i (1-based; for two-dimensional arrays element [i][j]) in version `code`; nothing when the field
+  // is absent in that version or an index lies outside the array.
+  std::optional<Location> Locate(int16_t code, int i = 1, int j = 1) const;
+};
+
+// One segment of a key: a whole field, or (for files whose key is no documented field) raw bytes.
+struct KeyPart {
+  std::string field;
+  int offset = 0;
+  int length = 0;
+  btrieve::SegmentType type = btrieve::SegmentType::kString;
+  KeyPart(const char* field_name) : field(field_name) {}  // NOLINT: key lists read as field names
+  KeyPart(int raw_offset, int raw_length, btrieve::SegmentType raw_type)
+      : offset(raw_offset), length(raw_length), type(raw_type) {}
+};
+
+// A key: its segments in order.
+struct KeySpec {
+  int number = 0;
+  std::vector<KeyPart> parts;
+  bool duplicates = false;
+  bool modifiable = false;
+};
+
+struct RecordLength {
+  Versions versions;
+  int length = 0;
+};
+
+struct FileLayout {
+  FileId id{};
+  std::string file_name;   // as spelled in the data set
+  std::string class_name;  // the documented class
+  std::vector<RecordLength> lengths;
+  std::vector<Field> fields;  // empty while a file's fields are not declared yet
+  std::vector<KeySpec> keys;
+
+  // Record length of version `code`, or 0 when the file has no layout in that version.
+  int RecordLengthOf(int16_t code) const;
+  int MaxRecordLength() const;
+  const Field* Find(std::string_view name) const;
+  // The field of that name; an unknown name is a programming error and throws std::logic_error.
+  const Field& operator[](std::string_view name) const;
+  bool HasFields() const { return !fields.empty(); }
+  // Record length and keys in version `code`, for creating the file.
+  btrieve::FileDefinition Definition(int16_t code) const;
+};
+
+// Reads fields of one record of a layout in one version. `record` is the record's bytes; anything past
+// its end reads as absent.
+class RecordView {
+ public:
+  RecordView(const FileLayout& layout, int16_t code, std::span<const uint8_t> record)
+      : layout_(&layout), code_(code), record_(record) {}
+
+  // Text up to the width or the first zero byte, Windows-1252 turned into UTF-8; trimmed of blanks unless
+  // the field says untrimmed. Absent: "".
+  std::string Text(const Field& f, int i = 1, int j = 1) const;
+  // The stored bytes of a text, up to the first zero byte, not converted or trimmed.
+  std::string RawText(const Field& f, int i = 1, int j = 1) const;
+  // byte, i16 and i32 fields (a byte is unsigned). Absent: 0.
+  int64_t Integer(const Field& f, int i = 1, int j = 1) const;
+  // f64 fields, and integer fields as doubles. Absent: 0.
+  double Number(const Field& f, int i = 1, int j = 1) const;
+  // date4 fields. Absent: `neutral`.
+  platform::Date DateOf(const Field& f, int i = 1, int j = 1,
+                        platform::Date neutral = platform::Date{1980, 1, 1}) const;
+  bool Flag(const Field& f, int i = 1, int j = 1) const { return Integer(f, i, j) == 1; }
+  bool Present(const Field& f, int i = 1, int j = 1) const { return Bytes(f, i, j) != nullptr; }
+
+  const FileLayout& layout() const { return *layout_; }
+  int16_t code() const { return code_; }
+
+ private:
+  const uint8_t* Bytes(const Field& f, int i, int j, int* width = nullptr) const;
+
+  const FileLayout* layout_;
+  int16_t code_;
+  std::span<const uint8_t> record_;
+};
+
+// Writes fields into a record buffer of a layout in one version. Each setter returns an empty text on
+// success or says why the value does not fit.
+class RecordWriter {
+ public:
+  RecordWriter(const FileLayout& layout, int16_t code, std::span<uint8_t> record)
+      : layout_(&layout), code_(code), record_(record) {}
+
+  // A UTF-8 text, stored as Windows-1252 and padded with blanks to the width.
+  std::string SetText(const Field& f, std::string_view text, int i = 1, int j = 1);
+  std::string SetInteger(const Field& f, int64_t value, int i = 1, int j = 1);
+  std::string SetNumber(const Field& f, double value, int i = 1, int j = 1);
+  std::string SetDate(const Field& f, const platform::Date& date, int i = 1, int j = 1);
+
+ private:
+  uint8_t* Bytes(const Field& f, int i, int j, int* width, std::string& error);
+
+  const FileLayout* layout_;
+  int16_t code_;
+  std::span<uint8_t> record_;
+};
+
+}  // namespace tallyx::pastel

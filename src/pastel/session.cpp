@@ -1,0 +1,19 @@
+#include "pastel/session.h"
+
+namespace tallyx::pastel {
+
+Session::~Session() {
+  // Files are closed by whoever opened them; a slot still holding an open file here means an operation ended
+  // without its guard, so close it rather than leave the record manager with a dangling position block.
+  for (auto& slot : slots_) {
+    if (slot && slot->IsOpen) slot->Close();
+  }
+  if (batch && batch->IsOpen) batch->Close();
+}
+
+const PastelFile& Session::File(FileId id) const {
+  const auto& slot = slots_[static_cast<size_t>(id)];
+  return slot ? *slot : PastelFile::Absent(LayoutOf(id));
+}
+
+}  // namespace tallyx::pastel
