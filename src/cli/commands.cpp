@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+#include "cli/call_command.h"
+
 namespace tallyx::cli {
 
 const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands = {};
+  static const std::vector<Command> commands = {
+      {"call", "call FUNCTION ARG...", "call a worksheet function (tallyx call --help)", RunCall},
+      {"dataset", "dataset build|dump DIR", "make a data set from JSON, or print one as JSON", RunDataset},
+  };
   return commands;
 }
 

@@ -8,8 +8,8 @@ namespace tallyx::cli {
 
 struct Command {
   const char* name;
-  const char* usage;    // "NAME ARGS...", for the help text
-  const char* summary;  // one line
+  const char* usage;                                 // "NAME ARGS...", for the help text
+  const char* summary;                               // one line
   int (*run)(const std::vector<std::string>& args);  // args after the command name; returns the exit status
 };
 

@@ -27,8 +27,8 @@ constexpr std::array<std::pair<int, const char*>, 13> kVersionNames = {{
     {20, "Sage 50c Pastel Version 20"},
 }};
 
-constexpr std::array<std::pair<uint8_t, int16_t>, 9> kMarkers = {{
-    {57, 5}, {100, 6}, {110, 7}, {120, 8}, {140, 9}, {170, 17}, {180, 18}, {190, 19}, {200, 20}}};
+constexpr std::array<std::pair<uint8_t, int16_t>, 9> kMarkers = {
+    {{57, 5}, {100, 6}, {110, 7}, {120, 8}, {140, 9}, {170, 17}, {180, 18}, {190, 19}, {200, 20}}};
 
 constexpr int kMarkerOffset = 3941;
 constexpr int kFullRecord = 4044;

@@ -30,8 +30,7 @@ int16_t LookupCode(PastelFile* file, int key_number, const Field& field, std::st
 }
 
 int Walk(PastelFile* file, int key_number, const KeyFiller& fill_key,
-         const std::function<bool(const PastelFile&)>& condition,
-         const std::function<void(const PastelFile&)>& visit) {
+         const std::function<bool(const PastelFile&)>& condition, const std::function<void(const PastelFile&)>& visit) {
   if (file == nullptr) return 0;
   file->SetKeyNumber(static_cast<int16_t>(key_number));
   file->ClearKey();

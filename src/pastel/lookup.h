@@ -27,7 +27,6 @@ int16_t LookupCode(PastelFile* file, int key_number, const Field& field, std::st
 // Get greater-or-equal on the key, then get next, calling `visit` for each record while `condition` holds
 // for it and the status stays 0. Returns the number of records visited.
 int Walk(PastelFile* file, int key_number, const KeyFiller& fill_key,
-         const std::function<bool(const PastelFile&)>& condition,
-         const std::function<void(const PastelFile&)>& visit);
+         const std::function<bool(const PastelFile&)>& condition, const std::function<void(const PastelFile&)>& visit);
 
 }  // namespace tallyx::pastel

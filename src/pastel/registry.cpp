@@ -18,8 +18,7 @@ int16_t OpenObject(PastelFile& file, const std::string& path, int16_t version) {
   return file.Open();
 }
 
-bool OpenInSlot(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company,
-                int16_t version) {
+bool OpenInSlot(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company, int16_t version) {
   const FileLayout& layout = LayoutOf(id);
   slot = std::make_unique<PastelFile>(layout, s.btrcall());
   s.last_open_status = OpenObject(*slot, FilePath(company, layout.file_name), version);
@@ -83,8 +82,7 @@ void CloseHistoryGroup(Session& s) {
   for (FileId id : {FileId::kAcchisth, FileId::kAcchistl}) CloseFile(s, id);
 }
 
-bool OpenFileInto(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company,
-                  int16_t version) {
+bool OpenFileInto(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company, int16_t version) {
   return OpenInSlot(s, slot, id, company, version);
 }
 

@@ -31,8 +31,7 @@ bool OpenHistoryGroup(Session& s, std::string_view company, int16_t version);
 void CloseHistoryGroup(Session& s);
 
 // The plain opener into a slot the caller owns.
-bool OpenFileInto(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company,
-                  int16_t version);
+bool OpenFileInto(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company, int16_t version);
 void CloseFileIn(std::unique_ptr<PastelFile>& slot);
 
 // The batch file `file_name` in the company directory, with the layout of the session's current version

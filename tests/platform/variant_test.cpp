@@ -51,8 +51,8 @@ TEST(VariantAsInteger, RoundsTiesToEvenAndParsesTexts) {
 }
 
 TEST(VariantAsInteger, FailsOnWhatIsNoNumber) {
-  for (const Variant& v : {Variant::Text("YEAR TO DATE"), Variant::Text(""), Variant::Text("inf"),
-                           Variant::Error(2042), Variant::Double(3e10)}) {
+  for (const Variant& v : {Variant::Text("YEAR TO DATE"), Variant::Text(""), Variant::Text("inf"), Variant::Error(2042),
+                           Variant::Double(3e10)}) {
     EXPECT_THROW(AsInteger(v), ConversionError);
   }
 }
@@ -80,9 +80,9 @@ TEST(RoundHalfAwayFromZero, IsExactForDecimalInputs) {
     int decimals;
     double out;
   } cases[] = {
-      {10.125, 2, 10.13}, {-10.125, 2, -10.13}, {2.675, 2, 2.68},  {1.005, 2, 1.01}, {0.5, 0, 1},
-      {-0.5, 0, -1},      {2.5, 0, 3},          {9.995, 2, 10.0},  {1234.5678, 2, 1234.57},
-      {0.004, 2, 0},      {123.0, 2, 123.0},    {1e-20, 2, 0},
+      {10.125, 2, 10.13}, {-10.125, 2, -10.13}, {2.675, 2, 2.68}, {1.005, 2, 1.01},        {0.5, 0, 1},
+      {-0.5, 0, -1},      {2.5, 0, 3},          {9.995, 2, 10.0}, {1234.5678, 2, 1234.57}, {0.004, 2, 0},
+      {123.0, 2, 123.0},  {1e-20, 2, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundHalfAwayFromZero(c.in, c.decimals), c.out) << c.in;
 }

@@ -6,5 +6,6 @@
 namespace tallyx::pastel {
 
 void DeclareAccprmgl(FileLayout& layout);
+void DeclareAccmas(FileLayout& layout);
 
 }  // namespace tallyx::pastel

@@ -1,0 +1,38 @@
+#include "functions/tallyx10.h"
+
+#include <map>
+#include <string>
+
+#include "functions/frame.h"
+
+namespace tallyx::functions {
+namespace {
+
+using platform::Variant;
+using Args = std::vector<Variant>;
+using Method = Variant (*)(Ttallyx10&, Args&);
+
+// The functions this build implements, by name; every other function of the table is not available.
+const std::map<std::string_view, Method>& Implementations() {
+  static const std::map<std::string_view, Method> methods = {
+      {"CompanyDetails", [](Ttallyx10& t, Args& a) { return t.CompanyDetails(a[0], a[1]); }},
+      {"GetVersion", [](Ttallyx10& t, Args& a) { return t.GetVersion(a[0]); }},
+      {"GetVersionName", [](Ttallyx10& t, Args& a) { return t.GetVersionName(a[0]); }},
+  };
+  return methods;
+}
+
+}  // namespace
+
+bool Ttallyx10::IsAvailable(const FunctionInfo& function) { return Implementations().count(function.name) > 0; }
+
+Variant Ttallyx10::Call(const FunctionInfo& function, std::vector<Variant> args) {
+  const auto it = Implementations().find(function.name);
+  if (it == Implementations().end()) {
+    throw NotAvailable(std::string(function.name) + " is not available in this version of Tallyx");
+  }
+  args.resize(function.parameters.size());
+  return it->second(*this, args);
+}
+
+}  // namespace tallyx::functions

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/fixture.h"
+#include "support/run_command.h"
+
+namespace tallyx::testing {
+namespace {
+
+class CallCommandTest : public ::testing::Test {
+ protected:
+  static nlohmann::json Description() {
+    auto d = DataSetFixture::Company(20);
+    d["files"]["accprmgl.dat"][0]["CompanyName"] = "Demo Trading";
+    d["files"]["accprmgl.dat"][0]["CurrentPeriod"] = 7;
+    return d;
+  }
+  DataSetFixture data_{Description()};
+  std::string dir_ = ShellQuote(data_.dir());
+};
+
+TEST_F(CallCommandTest, CallsOneFunction) {
+  auto r = RunTallyx("call CompanyDetails " + dir_ + " NAME");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "Demo Trading\n");
+  r = RunTallyx("call --json CompanyDetails " + dir_ + " PERIOD");
+  EXPECT_EQ(r.out, "{\"type\":\"text\",\"value\":\"7\"}\n");
+  r = RunTallyx("call --json getversion " + dir_);
+  EXPECT_EQ(r.out, "{\"type\":\"integer\",\"value\":20}\n");
+  r = RunTallyx("call CompanyDetails " + dir_ + " empty:");
+  EXPECT_EQ(r.out, "Keyword not recognised\n");
+}
+
+TEST_F(CallCommandTest, ExitStatuses) {
+  auto r = RunTallyx("call NoSuchFunction " + dir_);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("unknown function"), std::string::npos);
+  r = RunTallyx("call SLAge " + dir_ + " 000001 num:1 date:2024-05-31");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("not available"), std::string::npos);
+  r = RunTallyx("call GetVersion " + dir_ + " extra");
+  EXPECT_EQ(r.exit_code, 2);
+  r = RunTallyx("call CompanyDetails " + dir_ + " num:abc");
+  EXPECT_EQ(r.exit_code, 2);
+}
+
+TEST_F(CallCommandTest, BatchAnswersEachLine) {
+  const std::string dir = nlohmann::json(data_.dir()).dump();
+  const std::string input = "[\"CompanyDetails\", " + dir + ", \"name\"]\n" + "[\"GetVersionName\", " + dir + "]\n" +
+                            "\n" + "[\"CompanyDetails\", " + dir + ", null]\n" + "[\"Nope\"]\n" + "not json\n" +
+                            "[\"SLAge\", " + dir + ", \"1\", 0, null]\n";
+  auto r = RunTallyx("call --batch", input);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<nlohmann::json> results;
+  for (std::string line; std::getline(lines, line);) results.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(results.size(), 6u) << r.out;
+  EXPECT_EQ(results[0], (nlohmann::json{{"type", "text"}, {"value", "Demo Trading"}}));
+  EXPECT_EQ(results[1]["value"], "Sage 50c Pastel Version 20");
+  EXPECT_EQ(results[2]["value"], "Keyword not recognised");
+  for (size_t i = 3; i < 6; ++i) EXPECT_TRUE(results[i].contains("error")) << results[i];
+}
+
+TEST_F(CallCommandTest, DatasetBuildAndDump) {
+  TempDir work;
+  std::ofstream(work.File("bad.json")) << R"({"version": 20, "files": {"accmas.dat": [{"AccountCode": "12345678"}]}})";
+  auto r = RunTallyx("dataset build " + ShellQuote(work.File("set")) + " --from " + ShellQuote(work.File("bad.json")));
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("file accmas.dat, record 1, field AccountCode"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work.path() / "set" / "accmas.dat"));
+
+  r = RunTallyx("dataset dump " + dir_);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::ofstream(work.File("dump.json")) << r.out;
+  r = RunTallyx("dataset build " + ShellQuote(work.File("copy")) + " --from " + ShellQuote(work.File("dump.json")));
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(RunTallyx("call CompanyDetails " + ShellQuote(work.File("copy")) + " NAME").out, "Demo Trading\n");
+}
+
+}  // namespace
+}  // namespace tallyx::testing
