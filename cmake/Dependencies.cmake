@@ -1,10 +1,10 @@
 # SQLite: the system library on Linux; for Windows targets an amalgamation built from Debian's source
-# package by tools/fetch-sqlite-source (see the README's contributor section).
+# package by tools/sqlite-source (see the README's contributor section).
 add_library(tallyx_sqlite INTERFACE)
 if(CMAKE_CROSSCOMPILING AND WIN32)
   set(TALLYX_SQLITE_SOURCE_DIR "" CACHE PATH "Directory holding sqlite3.c and sqlite3.h")
   if(NOT EXISTS "${TALLYX_SQLITE_SOURCE_DIR}/sqlite3.c")
-    message(FATAL_ERROR "TALLYX_SQLITE_SOURCE_DIR must name a directory holding sqlite3.c (run ./run sqlite-source)")
+    message(FATAL_ERROR "TALLYX_SQLITE_SOURCE_DIR must name a directory holding sqlite3.c (tools/sqlite-source prints one)")
   endif()
   add_library(tallyx_sqlite_amalgamation STATIC "${TALLYX_SQLITE_SOURCE_DIR}/sqlite3.c")
   target_include_directories(tallyx_sqlite_amalgamation SYSTEM PUBLIC "${TALLYX_SQLITE_SOURCE_DIR}")

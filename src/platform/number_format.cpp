@@ -93,7 +93,11 @@ std::string ShortestNumberText(double value) {
   if (exponent >= -5 && exponent < 15) return FixedText(d, 0);
   std::string out = d.negative ? "-" : "";
   out.push_back(d.digits[0]);
-  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+  // Appended piecewise: GCC 12 at -O3 reports a false -Wrestrict for "." + std::string.
+  if (d.digits.size() > 1) {
+    out.push_back('.');
+    out.append(d.digits, 1);
+  }
   char e[16];
   std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return out + e;
