@@ -71,7 +71,7 @@ void FileCache::Trim() {
       }
     }
     if (idle <= idle_capacity_ || oldest == nullptr) return;
-    Drop(std::string(*oldest));
+    Drop(*oldest);
   }
 }
 
@@ -88,7 +88,7 @@ void FileCache::Forget(const std::string& path) {
   }
 }
 
-void FileCache::Drop(const std::string& canonical) {
+void FileCache::Drop(std::string canonical) {
   auto it = files_.find(canonical);
   if (it == files_.end()) return;
   files_.erase(it);

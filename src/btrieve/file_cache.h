@@ -32,7 +32,7 @@ class FileCache {
   void Forget(const std::string& path);
 
  private:
-  void Drop(const std::string& canonical);
+  void Drop(std::string canonical);  // by value: callers pass keys of the map it erases from
 
   size_t idle_capacity_;
   uint64_t clock_ = 0;
