@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "btrieve/engine.h"
+#include "functions/frame.h"
 #include "functions/tallyx10.h"
 #include "support/fixture.h"
 
@@ -27,6 +28,7 @@ class CompanyFunctionsTest : public ::testing::Test {
   }
   std::string Details(const std::string& dir, const std::string& field) {
     const Variant v = tallyx_.CompanyDetails(Variant::Text(dir), Variant::Text(field));
+    if (v.IsEmpty()) return "(empty)";
     EXPECT_EQ(v.type(), platform::VariantType::kText);
     return v.text();
   }
@@ -73,6 +75,7 @@ TEST_F(CompanyFunctionsTest, PathFormsNameTheSameCompany) {
 
 TEST_F(CompanyFunctionsTest, OlderVersionsHaveNoRegistrationNumber) {
   auto d = Description(7);
+  d["files"]["accprmgl.dat"][0].erase("CompanyRegNo");  // the field does not exist before version 8
   DataSetFixture older(d);
   EXPECT_EQ(Details(older.dir(), "COMPANYREGNO"), "");
   EXPECT_EQ(Details(older.dir(), "NAME"), "Demo Trading");
@@ -89,7 +92,7 @@ TEST_F(CompanyFunctionsTest, NotAPastelDirectory) {
 TEST_F(CompanyFunctionsTest, UnreadableParameterFileGivesAnEmptyResult) {
   testing::TempDir dir;
   std::ofstream(dir.File("accmas.dat"));
-  EXPECT_EQ(Details(dir.dir(), "NAME"), "");
+  EXPECT_EQ(Details(dir.dir(), "NAME"), "(empty)");
 }
 
 TEST_F(CompanyFunctionsTest, VersionFunctions) {
@@ -100,7 +103,7 @@ TEST_F(CompanyFunctionsTest, VersionFunctions) {
   DataSetFixture pay(payroll);
   EXPECT_EQ(tallyx_.GetVersion(Variant::Text(pay.dir())), Variant::Integer(99));
   EXPECT_EQ(tallyx_.GetVersionName(Variant::Text(pay.dir())), Variant::Text("Version not known"));
-  EXPECT_EQ(Details(pay.dir(), "NAME"), "");  // the parameter file is not opened for a payroll set
+  EXPECT_EQ(Details(pay.dir(), "NAME"), "(empty)");  // the parameter file is not opened for a payroll set
 }
 
 TEST_F(CompanyFunctionsTest, TableDrivenCallsAndFailures) {
