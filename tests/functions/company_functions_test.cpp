@@ -81,6 +81,22 @@ TEST_F(CompanyFunctionsTest, OlderVersionsHaveNoRegistrationNumber) {
   EXPECT_EQ(Details(older.dir(), "NAME"), "Demo Trading");
 }
 
+TEST_F(CompanyFunctionsTest, EveryVersionBuildsDetectsAndReadsBack) {
+  for (int version : {1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18, 19, 20}) {
+    auto d = Description(version);
+    auto& prm = d["files"]["accprmgl.dat"][0];
+    if (version < 8) prm.erase("CompanyRegNo");
+    if (version == 3) d["marker_files"] = {"Accrecpt.dat"};
+    if (version == 4) d["marker_files"] = {"Accusstr.dat"};
+    DataSetFixture data(d);
+    EXPECT_EQ(tallyx_.GetVersion(Variant::Text(data.dir())), Variant::Integer(version));
+    EXPECT_EQ(Details(data.dir(), "NAME"), "Demo Trading") << version;
+    EXPECT_EQ(Details(data.dir(), "PERIOD"), "3") << version;
+    EXPECT_EQ(Details(data.dir(), "ADDR1"), "12 Long Street                ") << version;
+    EXPECT_EQ(Details(data.dir(), "INFO2"), "VAT 4123                      ") << version;
+  }
+}
+
 TEST_F(CompanyFunctionsTest, NotAPastelDirectory) {
   testing::TempDir empty;
   EXPECT_EQ(Details(empty.dir(), "NAME"), "** Not a valid Pastel Directory **");
