@@ -1,12 +1,12 @@
 // Creating, opening and querying one data file; see data_file.h.
 #include "btrieve/data_file.h"
 
-#include "btrieve/transaction.h"
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "btrieve/transaction.h"
 
 namespace tallyx::btrieve {
 namespace fs = std::filesystem;
@@ -52,8 +52,8 @@ std::string SchemaSql(const FileDefinition& definition) {
   std::string indexes;
   for (const KeyDefinition& key : definition.keys) {
     columns += ", " + KeyColumn(key) + " BLOB NOT NULL";
-    indexes += std::string("CREATE ") + (key.duplicates ? "" : "UNIQUE ") + "INDEX " + IndexName(key) +
-               " ON records(" + KeyColumn(key) + ");";
+    indexes += std::string("CREATE ") + (key.duplicates ? "" : "UNIQUE ") + "INDEX " + IndexName(key) + " ON records(" +
+               KeyColumn(key) + ");";
     for (size_t s = 0; s < key.segments.size(); ++s) {
       const KeySegment& segment = key.segments[s];
       sql += "INSERT INTO tallyx_keys VALUES(" + std::to_string(key.number) + "," + std::to_string(s) + "," +
@@ -76,8 +76,8 @@ int16_t CheckHeader(const std::string& path) {
   if (in.gcount() != static_cast<std::streamsize>(sizeof header)) return status::kNotAFile;
   if (std::memcmp(header, "SQLite format 3", 16) != 0) return status::kNotAFile;
   if (header[18] != 1 || header[19] != 1) return status::kNotAFile;
-  const uint32_t application_id = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) |
-                                  (uint32_t{header[70]} << 8) | uint32_t{header[71]};
+  const uint32_t application_id =
+      (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) | (uint32_t{header[70]} << 8) | uint32_t{header[71]};
   return application_id == kApplicationId ? status::kOk : status::kNotAFile;
 }
 
@@ -252,9 +252,7 @@ DataFile::~DataFile() {
   own_statements_.reset();
 }
 
-int DataFile::KeyIndex(int number) const {
-  return number >= 0 && number <= kMaxKeyNumber ? key_index_[number] : -1;
-}
+int DataFile::KeyIndex(int number) const { return number >= 0 && number <= kMaxKeyNumber ? key_index_[number] : -1; }
 
 bool DataFile::HasMoved() const {
   int moved = 0;

@@ -278,8 +278,8 @@ int16_t Engine::Insert(OpenFile& open, const Call& call) {
   BindRecord(stmt, call.data, *call.data_length, keys_);
   const int rc = sqlite3_step(stmt);
   if (rc != SQLITE_DONE) return StatusFromSqlite(rc);
-  open.cursor = Cursor{true, static_cast<size_t>(key_index), keys_[key_index],
-                       sqlite3_last_insert_rowid(statements->db())};
+  open.cursor =
+      Cursor{true, static_cast<size_t>(key_index), keys_[key_index], sqlite3_last_insert_rowid(statements->db())};
   ExtractKeyValue(key, static_cast<const uint8_t*>(call.data), call.key);
   return status::kOk;
 }

@@ -31,8 +31,8 @@ int16_t Transaction::OpenConnection() {
   if (db_) return status::kOk;
   const std::string anchor = (std::filesystem::path(platform::StateDirectory()) / "transaction-anchor.db").string();
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(anchor.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(anchor.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK || ConfigureConnection(db.get(), "main") != SQLITE_OK) return status::kIoError;
   sqlite3_busy_timeout(db.get(), 0);

@@ -4,14 +4,13 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +39,7 @@ constexpr const char* kSecondFileVariable = "TALLYX_ENGINE_HELPER_SECOND";
 // Starts this test binary as a helper doing `mode` on `file` (and `second`).
 pid_t StartHelper(const std::string& mode, const std::string& file, const std::string& second = "") {
   // Everything the child needs is built before fork: between fork and exec only plain system calls.
-  std::vector<std::string> variables{std::string(kModeVariable) + "=" + mode,
-                                     std::string(kFileVariable) + "=" + file,
+  std::vector<std::string> variables{std::string(kModeVariable) + "=" + mode, std::string(kFileVariable) + "=" + file,
                                      std::string(kSecondFileVariable) + "=" + second};
   std::vector<char*> env;
   for (std::string& v : variables) env.push_back(v.data());
@@ -159,8 +157,7 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
   EXPECT_GT(committed, 30);
   // Not an assertion on the engine, a check that the test did what it is for.
   EXPECT_GT(killed_mid_transaction, 0);
-  std::printf("[          ] %d transactions committed, %d of 30 kills inside one\n", committed,
-              killed_mid_transaction);
+  std::printf("[          ] %d transactions committed, %d of 30 kills inside one\n", committed, killed_mid_transaction);
   a.Close();
   b.Close();
 }
