@@ -268,7 +268,8 @@ int16_t DataFile::Create(const std::string& path, const FileDefinition& definiti
   fs::remove(fresh, ec);
   {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(fresh.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(SqliteFileName(fresh.string()).c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK || ConfigureConnection(db.get(), "main") != SQLITE_OK ||
         Execute(db.get(), SchemaSql(definition)) != SQLITE_OK) {
@@ -290,7 +291,8 @@ int16_t DataFile::Create(const std::string& path, const FileDefinition& definiti
 int16_t DataFile::Open(const std::string& path, std::unique_ptr<DataFile>* out) {
   if (int16_t s = CheckHeader(path); s != status::kOk) return s;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(SqliteFileName(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) return status::kFileNotFound;
   sqlite3_busy_timeout(db.get(), 0);
