@@ -138,10 +138,11 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
   for (int round = 0; round < 30; ++round) {
     const pid_t pid = StartHelper("commit-loop", a_path, b_path);
     ASSERT_GT(pid, 0);
-    // Let it get going, then kill it at a random moment.
-    for (int i = 0; i < 2000 && RecordCount(a) <= committed; ++i) {
+    // Let it commit at least once, then kill it at a random moment.
+    for (int i = 0; i < 5000 && RecordCount(a) <= committed; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_GT(RecordCount(a), committed) << "the helper commits nothing";
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
     kill(pid, SIGKILL);
     ASSERT_EQ(WaitHelper(pid), -1) << "the helper stopped by itself";
@@ -154,7 +155,6 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
     for (size_t i = 0; i < in_a.size(); ++i) ASSERT_EQ(in_a[i], testing::Code(Numbered(static_cast<int>(i) + 1)));
     committed = static_cast<int>(in_a.size());
   }
-  EXPECT_GT(committed, 30);
   // Not an assertion on the engine, a check that the test did what it is for.
   EXPECT_GT(killed_mid_transaction, 0);
   std::printf("[          ] %d transactions committed, %d of 30 kills inside one\n", committed, killed_mid_transaction);
