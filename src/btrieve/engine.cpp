@@ -15,7 +15,9 @@
 // - A lock held by another process (a write to a file in its transaction, or a read while it commits) is 85,
 //   returned at once.
 // - Lock biases (+100 to +400) are accepted on the get operations and begin transaction and otherwise
-//   ignored: concurrency is per file and per transaction.
+//   ignored: concurrency is per file and per transaction. Begin (19) is taken as begin concurrent (1019).
+// - A transaction writes at most as many files as SQLite attaches to one connection (10 in a default
+//   build); a write to one more is refused with 36 and the transaction goes on without it.
 #include "btrieve/engine.h"
 
 #include <cstring>
