@@ -95,10 +95,20 @@ std::vector<std::wstring> ReadRecord(const RegistryRoot& root) {
   return key ? key.GetMultiString(kCreatedKeysValue) : std::vector<std::wstring>();
 }
 
+// Keeps the created keys that lie outside the add-in's own keys, which unregistration deletes anyway.
 HRESULT WriteRecord(const RegistryRoot& root, const std::vector<std::wstring>& created) {
   RegistryKey key = RegistryKey::Open(root.key, ClassKey(), KEY_READ | KEY_WRITE);
   if (!key) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  return FromWin32(key.SetMultiString(kCreatedKeysValue, created));
+  std::vector<std::wstring> parents;
+  for (const std::wstring& path : created) {
+    bool own = false;
+    for (const std::wstring& mine : {ClassKey(), ProgIdKey(), AddinKey()}) {
+      const std::wstring full = std::wstring(root.name) + L"\\" + mine;
+      if (path == full || path.rfind(full + L"\\", 0) == 0) own = true;
+    }
+    if (!own) parents.push_back(path);
+  }
+  return FromWin32(key.SetMultiString(kCreatedKeysValue, parents));
 }
 
 HRESULT RegisterOnce(Scope scope, std::vector<std::wstring>& created) {
