@@ -20,6 +20,7 @@ int16_t OpenObject(PastelFile& file, const std::string& path, int16_t version) {
 
 bool OpenInSlot(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company, int16_t version) {
   const FileLayout& layout = LayoutOf(id);
+  CloseFileIn(slot);  // an object still in the slot is closed, never dropped open
   slot = std::make_unique<PastelFile>(layout, s.btrcall());
   s.last_open_status = OpenObject(*slot, FilePath(company, layout.file_name), version);
   return s.last_open_status == 0;
@@ -38,6 +39,7 @@ bool OpenFile(Session& s, FileId id, std::string_view company, int16_t version) 
     if (s.version == 1) return true;
     const std::string path = FilePath(company, LayoutOf(id).file_name);
     if (!platform::FileExists(platform::NativePath(path))) {
+      CloseFileIn(slot);
       slot = std::make_unique<PastelFile>(LayoutOf(id), s.btrcall());
       slot->Init();
       slot->SetFileName(path);
@@ -61,6 +63,7 @@ bool OpenInventoryGroup(Session& s, std::string_view company, int16_t version) {
   if (!OpenInSlot(s, s.Slot(FileId::kAccprd), FileId::kAccprd, company, version)) return false;
   if (version == 1) {
     for (FileId id : {FileId::kAccstkst, FileId::kAccstklk}) {
+      CloseFile(s, id);
       s.Slot(id) = std::make_unique<PastelFile>(LayoutOf(id), s.btrcall());
     }
     return true;
