@@ -64,7 +64,8 @@ Variant FromArray(SAFEARRAY* array, int depth) {
     count *= upper >= lower ? static_cast<ULONG>(upper - lower + 1) : 0;
     index[d] = lower;
   }
-  if (count != 1) throw ConversionError("A range of more than one cell cannot be used as an argument here");
+  if (count == 0) throw ConversionError("An empty array cannot be used as an argument");
+  if (count > 1) throw ConversionError("A range of more than one cell cannot be used as an argument here");
   VARTYPE element_type = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(array, &element_type))) throw ConversionError("An array argument could not be read");
   ScopedVariant element;

@@ -108,11 +108,25 @@ void RemoveOpenEntries(const std::wstring& prog_id) {
     RegistryKey options =
         RegistryKey::Open(HKEY_CURRENT_USER, kOffice + L"\\" + version + L"\\Excel\\Options", KEY_READ | KEY_WRITE);
     if (!options) continue;
+    bool removed = false;
     for (const std::wstring& name : options.ValueNames()) {
       std::wstring value;
       if (IsOpenValueName(name) && options.GetString(name.c_str(), value) && NamesAutomationAddin(value, prog_id)) {
+        removed = RegDeleteValueW(options.get(), name.c_str()) == ERROR_SUCCESS || removed;
+      }
+    }
+    if (!removed) continue;
+    // Excel stops at the first missing OPEN value: the entries after a removed one move down to close the
+    // gap, keeping their order and their text.
+    int next = 0;
+    for (int n = 0; n < 1000; ++n) {
+      const std::wstring name = OpenValueName(n);
+      std::wstring value;
+      if (!options.GetString(name.c_str(), value)) continue;
+      if (n != next && options.SetString(OpenValueName(next).c_str(), value) == ERROR_SUCCESS) {
         RegDeleteValueW(options.get(), name.c_str());
       }
+      ++next;
     }
   }
 }

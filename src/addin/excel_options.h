@@ -4,8 +4,8 @@
 //
 // They are written for every Office version that has Excel on this machine (an Excel key under the user's
 // Office settings, or an Excel InstallRoot under the machine's), into the first free OPEN value, unless a
-// value already names the add-in. Removal deletes only values that name the add-in; the other add-ins'
-// values keep their names.
+// value already names the add-in. Removal deletes only values that name the add-in; as Excel stops reading
+// at the first missing number, the other add-ins' entries after it move down one number, text unchanged.
 #pragma once
 
 #include <string>

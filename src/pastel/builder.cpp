@@ -89,9 +89,8 @@ std::string SetField(RecordWriter& writer, const Field& f, const json& value) {
   return {};
 }
 
-// The key's bytes, held in a string: GCC 12 warns (falsely) about comparing byte vectors in a set at -O3.
-std::string KeyBytes(const btrieve::KeyDefinition& key, const std::vector<uint8_t>& record) {
-  std::string bytes;
+std::vector<uint8_t> KeyBytes(const btrieve::KeyDefinition& key, const std::vector<uint8_t>& record) {
+  std::vector<uint8_t> bytes;
   for (const auto& segment : key.segments) {
     bytes.insert(bytes.end(), record.begin() + segment.offset, record.begin() + segment.offset + segment.length);
   }
@@ -111,7 +110,7 @@ PlannedFile PlanFile(const std::string& name, const json& records, int16_t versi
 
   PlannedFile plan{layout.file_name, &layout, {}};
   const btrieve::FileDefinition definition = layout.Definition(version);
-  std::map<int, std::set<std::string>> unique_keys;
+  std::map<int, std::set<std::vector<uint8_t>>> unique_keys;
   for (size_t r = 0; r < records.size(); ++r) {
     const json& record = records[r];
     if (!record.is_object()) throw BuildError(Where(name, r, "") + "a record is an object of fields");
