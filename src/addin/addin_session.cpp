@@ -1,0 +1,35 @@
+#include "addin/addin_session.h"
+
+#include <windows.h>
+
+#include "addin/module.h"
+#include "btrieve/win32/wbtrv32_loader.h"
+
+namespace tallyx::addin {
+namespace {
+
+// A module already loaded under the name WBTRV32.DLL is what LoadLibrary("WBTRV32.DLL") returns, wherever
+// it came from; loading the one beside the add-in by its full path therefore makes the loader use it. The
+// module stays loaded for the life of the process, as the loader keeps it.
+void LoadRecordManagerBesideAddin() {
+  const std::wstring path = ModuleFolder() + L"wbtrv32.dll";
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  DWORD old_mode = 0;
+  const bool mode_set = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_mode) != 0;
+  LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (mode_set) SetThreadErrorMode(old_mode, nullptr);
+}
+
+btrieve::BtrCallFn RecordManager() {
+  LoadRecordManagerBesideAddin();
+  return &btrieve::Wbtrv32BtrCall;
+}
+
+}  // namespace
+
+pastel::Session& AddinSession() {
+  static pastel::Session session(RecordManager());
+  return session;
+}
+
+}  // namespace tallyx::addin

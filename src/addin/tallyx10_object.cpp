@@ -1,0 +1,257 @@
+#include "addin/tallyx10_object.h"
+
+#include <iterator>
+#include <new>
+#include <vector>
+
+#include "addin/addin_session.h"
+#include "addin/com_variant.h"
+#include "addin/module.h"
+#include "functions/function_table.h"
+#include "functions/tallyx10.h"
+#include "platform/text.h"
+
+namespace tallyx::addin {
+namespace {
+
+using functions::FunctionInfo;
+using functions::FunctionTable;
+
+constexpr wchar_t kErrorSource[] = L"Tallyx";
+
+std::wstring MessageOf(const char* what) noexcept {
+  try {
+    return Utf16(what);
+  } catch (...) {
+    return {};
+  }
+}
+
+void SetThreadError(const std::wstring& message) noexcept {
+  ICreateErrorInfo* create = nullptr;
+  if (FAILED(CreateErrorInfo(&create))) return;
+  create->SetGUID(IID_ITallyx10);
+  create->SetSource(const_cast<LPOLESTR>(kErrorSource));
+  create->SetDescription(const_cast<LPOLESTR>(message.c_str()));
+  IErrorInfo* info = nullptr;
+  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+    SetErrorInfo(0, info);
+    info->Release();
+  }
+  create->Release();
+}
+
+const FunctionInfo* FunctionByDispid(DISPID id, size_t& index) {
+  const auto& table = FunctionTable();
+  for (index = 0; index < table.size(); ++index) {
+    if (table[index].dispid == id) return &table[index];
+  }
+  return nullptr;
+}
+
+std::string UpperName(LPOLESTR name) { return platform::UpperAscii(Utf8(name ? name : L"")); }
+
+}  // namespace
+
+Tallyx10Object::Tallyx10Object() { AddModuleReference(); }
+
+Tallyx10Object::~Tallyx10Object() {
+  if (type_info_) type_info_->Release();
+  if (application_) application_->Release();
+  ReleaseModuleReference();
+}
+
+HRESULT Tallyx10Object::QueryInterface(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ITallyx10) {
+    *object = static_cast<ITallyx10*>(this);
+  } else if (riid == IID_ISupportErrorInfo) {
+    *object = static_cast<ISupportErrorInfo*>(this);
+  } else if (riid == kIidExtensibility2) {
+    *object = static_cast<IDTExtensibility2*>(&connection_);
+  } else {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG Tallyx10Object::AddRef() { return ++references_; }
+
+ULONG Tallyx10Object::Release() {
+  const ULONG left = --references_;
+  if (left == 0) delete this;
+  return left;
+}
+
+ITypeInfo* Tallyx10Object::DispatchTypeInfo() {
+  if (type_info_) return type_info_;
+  ITypeLib* library = nullptr;
+  if (SUCCEEDED(LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &library))) {
+    library->GetTypeInfoOfGuid(IID_ITallyx10, &type_info_);
+    library->Release();
+  }
+  return type_info_;
+}
+
+HRESULT Tallyx10Object::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = 1;
+  return S_OK;
+}
+
+HRESULT Tallyx10Object::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (!info) return E_POINTER;
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  ITypeInfo* type_info = DispatchTypeInfo();
+  if (!type_info) return TYPE_E_CANTLOADLIBRARY;
+  type_info->AddRef();
+  *info = type_info;
+  return S_OK;
+}
+
+// Names are looked up in the function table, as the type library lists them: a function name gives its
+// dispatch identifier, the names after it the positions of its parameters.
+HRESULT Tallyx10Object::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (!names || !ids || count == 0) return E_INVALIDARG;
+  try {
+    for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    const FunctionInfo* function = functions::FindFunction(Utf8(names[0] ? names[0] : L""));
+    if (!function) return DISP_E_UNKNOWNNAME;
+    ids[0] = function->dispid;
+    HRESULT hr = S_OK;
+    for (UINT i = 1; i < count; ++i) {
+      const std::string wanted = UpperName(names[i]);
+      for (size_t p = 0; p < function->parameters.size(); ++p) {
+        if (platform::UpperAscii(function->parameters[p].name) == wanted) ids[i] = static_cast<DISPID>(p);
+      }
+      if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT Tallyx10Object::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                               EXCEPINFO* exception, UINT* argument_error) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  size_t index = 0;
+  const FunctionInfo* function = FunctionByDispid(id, index);
+  if (!function || !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
+  if (!params) return E_INVALIDARG;
+  if (params->cNamedArgs > 0) return DISP_E_NONAMEDARGS;
+  if (params->cArgs > function->parameters.size()) return DISP_E_BADPARAMCOUNT;
+  if (argument_error) *argument_error = 0;
+
+  // DISPPARAMS holds the arguments last to first. Arguments Excel leaves out at the end count as empty.
+  const VARIANT* args[16] = {};
+  const UINT count = params->cArgs;
+  if (count > std::size(args)) return DISP_E_BADPARAMCOUNT;
+  for (UINT i = 0; i < count; ++i) args[i] = &params->rgvarg[count - 1 - i];
+
+  VARIANT value;
+  std::wstring message;
+  const HRESULT hr = Run(index, args, count, &value, message);
+  if (FAILED(hr)) {
+    if (exception) {
+      *exception = EXCEPINFO{};
+      exception->scode = hr;
+      exception->bstrSource = SysAllocString(kErrorSource);
+      exception->bstrDescription = SysAllocString(message.c_str());
+    }
+    return DISP_E_EXCEPTION;
+  }
+  if (result) {
+    *result = value;  // ownership moves to the caller
+  } else {
+    VariantClear(&value);
+  }
+  return S_OK;
+}
+
+HRESULT Tallyx10Object::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_ITallyx10 ? S_OK : S_FALSE; }
+
+HRESULT Tallyx10Object::Run(size_t index, const VARIANT* const* args, size_t count, VARIANT* result,
+                            std::wstring& message) noexcept {
+  if (!result) return E_POINTER;
+  VariantInit(result);
+  try {
+    const FunctionInfo& function = FunctionTable().at(index);
+    std::vector<platform::Variant> values;
+    values.reserve(count);
+    for (size_t i = 0; i < count; ++i) values.push_back(FromComVariant(*args[i]));
+    functions::Ttallyx10 tallyx(AddinSession());
+    ToComVariant(tallyx.Call(function, std::move(values)), result);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    VariantClear(result);
+    message = L"Out of memory";
+    return E_OUTOFMEMORY;
+  } catch (const std::exception& e) {
+    VariantClear(result);
+    message = MessageOf(e.what());
+    return E_FAIL;
+  } catch (...) {
+    VariantClear(result);
+    message = L"Unexpected failure";
+    return E_FAIL;
+  }
+}
+
+HRESULT Tallyx10Object::CallFunction(size_t index, const VARIANT* const* args, size_t count, VARIANT* result) noexcept {
+  std::wstring message;
+  const HRESULT hr = Run(index, args, count, result, message);
+  if (FAILED(hr)) {
+    SetThreadError(message);
+  } else {
+    SetErrorInfo(0, nullptr);
+  }
+  return hr;
+}
+
+// The COM add-in face.
+
+HRESULT Tallyx10Object::Connection::QueryInterface(REFIID riid, void** object) {
+  return owner_.QueryInterface(riid, object);
+}
+ULONG Tallyx10Object::Connection::AddRef() { return owner_.AddRef(); }
+ULONG Tallyx10Object::Connection::Release() { return owner_.Release(); }
+
+HRESULT Tallyx10Object::Connection::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+HRESULT Tallyx10Object::Connection::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  if (info) *info = nullptr;
+  return DISP_E_BADINDEX;
+}
+HRESULT Tallyx10Object::Connection::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+HRESULT Tallyx10Object::Connection::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
+  return E_NOTIMPL;
+}
+
+HRESULT Tallyx10Object::Connection::OnConnection(IDispatch* application, int, IDispatch*, SAFEARRAY**) {
+  if (application) application->AddRef();
+  if (owner_.application_) owner_.application_->Release();
+  owner_.application_ = application;
+  return S_OK;
+}
+
+HRESULT Tallyx10Object::Connection::OnDisconnection(int, SAFEARRAY**) {
+  if (owner_.application_) owner_.application_->Release();
+  owner_.application_ = nullptr;
+  return S_OK;
+}
+
+HRESULT Tallyx10Object::Connection::OnAddInsUpdate(SAFEARRAY**) { return S_OK; }
+HRESULT Tallyx10Object::Connection::OnStartupComplete(SAFEARRAY**) { return S_OK; }
+HRESULT Tallyx10Object::Connection::OnBeginShutdown(SAFEARRAY**) { return S_OK; }
+
+}  // namespace tallyx::addin

@@ -1,0 +1,445 @@
+// A COM client of the registered add-in, run under Wine after registration:
+//   tallyx_addin_client DLL_PATH DATA_SET_DIR
+// checks the registered type library against the function table, calls that must fail (and how they fail),
+// arguments as Excel passes them (cell references, references to values, multi-cell ranges, missing
+// arguments), the VARIANT conversions, and the class factory. Prints PASS last when every check held.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "addin/com_variant.h"
+#include "addin/extensibility.h"
+#include "addin/type_library_ids.h"
+#include "functions/function_table.h"
+#include "tallyx_h.h"
+
+namespace {
+
+using tallyx::addin::FromComVariant;
+using tallyx::addin::ToComVariant;
+using tallyx::addin::Utf16;
+using tallyx::addin::Utf8;
+using tallyx::functions::FunctionTable;
+using tallyx::platform::Variant;
+
+int g_failures = 0;
+
+#define CHECK(condition)                                                                  \
+  do {                                                                                    \
+    if (!(condition)) {                                                                   \
+      ++g_failures;                                                                       \
+      std::printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #condition);                   \
+    }                                                                                     \
+  } while (0)
+#define CHECK_EQ_TEXT(actual, expected, context)                                                         \
+  do {                                                                                                   \
+    const std::string a_ = (actual), e_ = (expected);                                                    \
+    if (a_ != e_) {                                                                                      \
+      ++g_failures;                                                                                      \
+      std::printf("FAIL %s:%d: %s: \"%s\" != \"%s\"\n", __FILE__, __LINE__, std::string(context).c_str(), \
+                  a_.c_str(), e_.c_str());                                                               \
+    }                                                                                                    \
+  } while (0)
+
+struct Var {
+  VARIANT v;
+  Var() { VariantInit(&v); }
+  explicit Var(const wchar_t* text) {
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(text);
+  }
+  ~Var() { VariantClear(&v); }
+  Var(const Var&) = delete;
+  Var& operator=(const Var&) = delete;
+};
+
+std::string Text(BSTR b) { return b ? Utf8(std::wstring_view(b, SysStringLen(b))) : std::string(); }
+
+GUID Guid(const char* text) {
+  GUID guid{};
+  CLSIDFromString(Utf16(std::string("{") + text + "}").c_str(), &guid);
+  return guid;
+}
+
+// A Range as Excel passes it for a cell reference: an object whose default property is the cell's value.
+class FakeRange final : public IDispatch {
+ public:
+  explicit FakeRange(const VARIANT& value) {
+    VariantInit(&value_);
+    VariantCopy(&value_, const_cast<VARIANT*>(&value));  // VariantCopy only reads its source
+  }
+  ~FakeRange() { VariantClear(&value_); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || params->cArgs != 0) return DISP_E_MEMBERNOTFOUND;
+    return VariantCopy(result, &value_);
+  }
+
+ private:
+  VARIANT value_;
+  ULONG references_ = 1;
+};
+
+// Calls a method by dispatch identifier through IDispatch::Invoke, arguments first to last.
+struct InvokeResult {
+  HRESULT hr;
+  std::string text;         // the result as text when it is a BSTR
+  std::string description;  // the exception's description when the call failed
+  VARTYPE type = VT_EMPTY;
+};
+
+InvokeResult Call(IDispatch* object, DISPID id, std::vector<VARIANT*> args) {
+  std::vector<VARIANT> reversed;
+  for (auto it = args.rbegin(); it != args.rend(); ++it) reversed.push_back(**it);
+  DISPPARAMS params = {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  Var result;
+  EXCEPINFO exception{};
+  InvokeResult out;
+  out.hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
+                          &result.v, &exception, nullptr);
+  out.type = result.v.vt;
+  if (result.v.vt == VT_BSTR) out.text = Text(result.v.bstrVal);
+  out.description = Text(exception.bstrDescription);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  return out;
+}
+
+void CheckTypeLibrary() {
+  ITypeLib* library = nullptr;
+  CHECK(SUCCEEDED(LoadRegTypeLib(LIBID_Tallyx, 1, 0, LOCALE_NEUTRAL, &library)));
+  if (!library) return;
+  BSTR name = nullptr;
+  library->GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
+  CHECK_EQ_TEXT(Text(name), tallyx::addin::kLibraryName, "library name");
+  SysFreeString(name);
+
+  ITypeInfo* coclass = nullptr;
+  CHECK(SUCCEEDED(library->GetTypeInfoOfGuid(CLSID_Tallyx10, &coclass)));
+  if (coclass) {
+    coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+    CHECK_EQ_TEXT(Text(name), tallyx::addin::kClassName, "class name");
+    SysFreeString(name);
+    coclass->Release();
+  }
+
+  ITypeInfo* dispatch = nullptr;
+  CHECK(SUCCEEDED(library->GetTypeInfoOfGuid(IID_ITallyx10, &dispatch)));
+  library->Release();
+  if (!dispatch) return;
+  TYPEATTR* attr = nullptr;
+  dispatch->GetTypeAttr(&attr);
+  CHECK(attr && (attr->wTypeFlags & TYPEFLAG_FDUAL));
+  if (attr) dispatch->ReleaseTypeAttr(attr);
+  // The vtable side of the dual interface lists exactly our methods, in order.
+  HREFTYPE vtable_ref = 0;
+  ITypeInfo* vtable = nullptr;
+  CHECK(SUCCEEDED(dispatch->GetRefTypeOfImplType(-1, &vtable_ref)));
+  CHECK(SUCCEEDED(dispatch->GetRefTypeInfo(vtable_ref, &vtable)));
+  dispatch->Release();
+  if (!vtable) return;
+  ITypeInfo2* vtable2 = nullptr;
+  vtable->QueryInterface(IID_ITypeInfo2, reinterpret_cast<void**>(&vtable2));
+  CHECK(vtable2 != nullptr);
+  vtable->GetTypeAttr(&attr);
+  const auto& table = FunctionTable();
+  CHECK(attr && attr->typekind == TKIND_INTERFACE && attr->cFuncs == table.size());
+  const GUID help_id = Guid(tallyx::addin::kParameterHelpId);
+  for (UINT i = 0; attr && i < attr->cFuncs && i < table.size(); ++i) {
+    const auto& f = table[i];
+    const std::string where(f.name);
+    FUNCDESC* desc = nullptr;
+    if (FAILED(vtable->GetFuncDesc(i, &desc))) {
+      CHECK(!"GetFuncDesc");
+      continue;
+    }
+    CHECK(desc->memid == f.dispid);
+    CHECK(desc->invkind == INVOKE_FUNC);
+    CHECK(desc->cParams == static_cast<SHORT>(f.parameters.size() + 1));
+    BSTR names[8] = {};
+    UINT count = 0;
+    vtable->GetNames(desc->memid, names, 8, &count);
+    CHECK(count == f.parameters.size() + 2);
+    CHECK_EQ_TEXT(Text(names[0]), std::string(f.name), where);
+    for (size_t p = 0; p < f.parameters.size() && p + 1 < count; ++p) {
+      CHECK_EQ_TEXT(Text(names[p + 1]), std::string(f.parameters[p].name), where);
+    }
+    for (BSTR& n : names) SysFreeString(n);
+    BSTR help = nullptr;
+    vtable->GetDocumentation(desc->memid, nullptr, &help, nullptr, nullptr);
+    CHECK_EQ_TEXT(Text(help), std::string(f.help), where + " help");
+    SysFreeString(help);
+    for (SHORT p = 0; p < desc->cParams; ++p) {
+      const ELEMDESC& param = desc->lprgelemdescParam[p];
+      const USHORT flags = param.paramdesc.wParamFlags;
+      if (p + 1 == desc->cParams) {
+        CHECK(param.tdesc.vt == VT_PTR && param.tdesc.lptdesc->vt == VT_VARIANT);
+        CHECK((flags & PARAMFLAG_FOUT) && (flags & PARAMFLAG_FRETVAL));
+        continue;
+      }
+      CHECK(param.tdesc.vt == VT_VARIANT);
+      CHECK((flags & PARAMFLAG_FIN) && !(flags & PARAMFLAG_FOUT));
+      CHECK(static_cast<bool>(flags & PARAMFLAG_FOPT) == (p > 0));  // Company is required, the rest optional
+      Var data;
+      if (vtable2 && SUCCEEDED(vtable2->GetParamCustData(i, p, help_id, &data.v)) && data.v.vt == VT_BSTR) {
+        CHECK_EQ_TEXT(Text(data.v.bstrVal), std::string(f.parameters[p].help), where + " parameter help");
+      } else {
+        CHECK_EQ_TEXT("(none)", std::string(f.parameters[p].help), where + " parameter help");
+      }
+    }
+    vtable->ReleaseFuncDesc(desc);
+  }
+  if (attr) vtable->ReleaseTypeAttr(attr);
+  if (vtable2) vtable2->Release();
+  vtable->Release();
+}
+
+void CheckConversions() {
+  struct Case {
+    VARTYPE vt;
+    void (*set)(VARIANT&);
+    Variant expected;
+  };
+  const Case cases[] = {
+      {VT_I2, [](VARIANT& v) { v.iVal = -7; }, Variant::Integer(-7)},
+      {VT_UI4, [](VARIANT& v) { v.ulVal = 3000000000u; }, Variant::Double(3000000000.0)},
+      {VT_R8, [](VARIANT& v) { v.dblVal = 1000000; }, Variant::Double(1000000)},
+      {VT_BOOL, [](VARIANT& v) { v.boolVal = VARIANT_TRUE; }, Variant::Boolean(true)},
+      {VT_CY, [](VARIANT& v) { v.cyVal.int64 = 12345678; }, Variant::FromCurrency(12345678)},
+      {VT_DATE, [](VARIANT& v) { v.date = 46113.5; }, Variant::FromOleDate(46113.5)},
+      {VT_DECIMAL, [](VARIANT& v) { VarDecFromR8(2.5, &v.decVal); }, Variant::Double(2.5)},
+      {VT_ERROR, [](VARIANT& v) { v.scode = static_cast<SCODE>(0x800A07FA); }, Variant::Error(2042)},  // #N/A
+      {VT_ERROR, [](VARIANT& v) { v.scode = DISP_E_PARAMNOTFOUND; }, Variant()},  // a missing argument
+      {VT_NULL, [](VARIANT&) {}, Variant()},
+  };
+  for (const Case& c : cases) {
+    Var in;
+    c.set(in.v);
+    in.v.vt = c.vt;  // after set: VarDecFromR8 writes the whole VARIANT
+    Variant got;
+    try {
+      got = FromComVariant(in.v);
+    } catch (const std::exception& e) {
+      std::printf("  conversion of vt %d threw %s\n", c.vt, e.what());
+    }
+    if (!(got == c.expected)) std::printf("  conversion of vt %d\n", c.vt);
+    CHECK(got == c.expected);
+  }
+  // Texts: UTF-16 outside, UTF-8 inside, both ways.
+  const std::string utf8 = "Caf\xC3\xA9 \xE2\x82\xAC 100 \xF0\x9F\x93\x88";
+  Var text(L"Caf\u00E9 \u20AC 100 \U0001F4C8");
+  CHECK(FromComVariant(text.v) == Variant::Text(utf8));
+  Var back;
+  ToComVariant(Variant::Text(utf8), &back.v);
+  CHECK(back.v.vt == VT_BSTR && std::wstring(back.v.bstrVal) == L"Caf\u00E9 \u20AC 100 \U0001F4C8");
+  // The other result kinds keep their VARIANT types.
+  Var number, date, error;
+  ToComVariant(Variant::Integer(20), &number.v);
+  CHECK(number.v.vt == VT_I4 && number.v.lVal == 20);
+  ToComVariant(Variant::FromOleDate(46113.0), &date.v);
+  CHECK(date.v.vt == VT_DATE && date.v.date == 46113.0);
+  ToComVariant(Variant::Error(2042), &error.v);
+  CHECK(error.v.vt == VT_ERROR && static_cast<unsigned>(error.v.scode) == 0x800A07FAu);
+}
+
+void CheckCalls(const std::wstring& data_set) {
+  ITallyx10* tallyx = nullptr;
+  CLSID by_name{};
+  CHECK(SUCCEEDED(CLSIDFromProgID(L"Tallyx.Tallyx10", &by_name)) && by_name == CLSID_Tallyx10);
+  CHECK(SUCCEEDED(CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_ITallyx10,
+                                   reinterpret_cast<void**>(&tallyx))));
+  if (!tallyx) return;
+  const std::string name = "Caf\xC3\xA9 M\xC3\xBCller (Pty) Ltd";
+  const DISPID kCompanyDetails = 3, kGLBalance = 7, kSLAge = 18;
+  Var company(data_set.c_str()), field_name(L"NAME");
+
+  // Through the vtable: a result, then a failed call with its error information.
+  {
+    Var result;
+    CHECK(tallyx->CompanyDetails(company.v, field_name.v, &result.v) == S_OK);
+    CHECK(result.v.vt == VT_BSTR && Text(result.v.bstrVal) == name);
+    Var na, failed;
+    na.v.vt = VT_ERROR;
+    na.v.scode = static_cast<SCODE>(0x800A07FA);  // a cell showing #N/A
+    CHECK(FAILED(tallyx->CompanyDetails(company.v, na.v, &failed.v)));
+    CHECK(failed.v.vt == VT_EMPTY);
+    ISupportErrorInfo* supports = nullptr;
+    tallyx->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&supports));
+    CHECK(supports && supports->InterfaceSupportsErrorInfo(IID_ITallyx10) == S_OK);
+    if (supports) supports->Release();
+    IErrorInfo* info = nullptr;
+    CHECK(GetErrorInfo(0, &info) == S_OK && info);
+    if (info) {
+      BSTR description = nullptr;
+      info->GetDescription(&description);
+      CHECK(!Text(description).empty());
+      SysFreeString(description);
+      info->Release();
+    }
+  }
+
+  // Through IDispatch, as Excel calls: failures are DISP_E_EXCEPTION with a description.
+  {
+    Var na;
+    na.v.vt = VT_ERROR;
+    na.v.scode = static_cast<SCODE>(0x800A07FA);
+    const InvokeResult error_argument = Call(tallyx, kCompanyDetails, {&company.v, &na.v});
+    CHECK(error_argument.hr == DISP_E_EXCEPTION && !error_argument.description.empty());
+    Var account(L"1000000"), period(L"YEAR TO DATE");
+    for (DISPID id : {kGLBalance, kSLAge}) {  // functions this version does not have yet
+      const InvokeResult not_available = Call(tallyx, id, {&company.v, &account.v, &period.v});
+      CHECK(not_available.hr == DISP_E_EXCEPTION);
+      CHECK(not_available.description.find("not available") != std::string::npos);
+    }
+    // The data set is not left open by a failed call: the next call reads it.
+    CHECK(Call(tallyx, kCompanyDetails, {&company.v, &field_name.v}).text == name);
+
+    Var extra;
+    CHECK(Call(tallyx, kCompanyDetails, {&company.v, &field_name.v, &extra.v}).hr == DISP_E_BADPARAMCOUNT);
+    CHECK(Call(tallyx, 999, {&company.v}).hr == DISP_E_MEMBERNOTFOUND);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"companydetails"), const_cast<LPOLESTR>(L"Field")};
+    DISPID ids[2] = {};
+    CHECK(tallyx->GetIDsOfNames(IID_NULL, names, 2, LOCALE_USER_DEFAULT, ids) == S_OK && ids[0] == 3 && ids[1] == 1);
+    LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"NoSuchFunction")};
+    CHECK(tallyx->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, ids) == DISP_E_UNKNOWNNAME);
+  }
+
+  // Arguments as Excel passes them.
+  {
+    // A cell reference: a Range whose value is the text.
+    VARIANT range_company, range_field;
+    range_company.vt = range_field.vt = VT_DISPATCH;
+    range_company.pdispVal = new FakeRange(company.v);
+    range_field.pdispVal = new FakeRange(field_name.v);
+    CHECK(Call(tallyx, kCompanyDetails, {&range_company, &range_field}).text == name);
+    VariantClear(&range_company);
+    VariantClear(&range_field);
+
+    // A value passed by reference.
+    VARIANT by_reference;
+    by_reference.vt = VT_BYREF | VT_BSTR;
+    by_reference.pbstrVal = &company.v.bstrVal;
+    CHECK(Call(tallyx, kCompanyDetails, {&by_reference, &field_name.v}).text == name);
+
+    // A range of cells: its value is an array. One cell counts as that cell; more fail the call.
+    for (ULONG rows : {1u, 2u}) {
+      SAFEARRAYBOUND bounds[2] = {{rows, 1}, {1, 1}};
+      SAFEARRAY* cells = SafeArrayCreate(VT_VARIANT, 2, bounds);
+      for (LONG r = 1; r <= static_cast<LONG>(rows); ++r) {
+        LONG index[2] = {r, 1};
+        SafeArrayPutElement(cells, index, &field_name.v);
+      }
+      Var values;
+      values.v.vt = VT_ARRAY | VT_VARIANT;
+      values.v.parray = cells;
+      VARIANT range;
+      range.vt = VT_DISPATCH;
+      range.pdispVal = new FakeRange(values.v);
+      const InvokeResult r = Call(tallyx, kCompanyDetails, {&company.v, &range});
+      if (rows == 1) {
+        CHECK(r.hr == S_OK && r.text == name);
+      } else {
+        CHECK(r.hr == DISP_E_EXCEPTION && r.description.find("more than one cell") != std::string::npos);
+      }
+      VariantClear(&range);
+    }
+
+    // Arguments left out at the end, or passed as missing, count as empty.
+    CHECK(Call(tallyx, kCompanyDetails, {&company.v}).text == "Keyword not recognised");
+    Var missing;
+    missing.v.vt = VT_ERROR;
+    missing.v.scode = DISP_E_PARAMNOTFOUND;
+    CHECK(Call(tallyx, kCompanyDetails, {&company.v, &missing.v}).text == "Keyword not recognised");
+  }
+
+  // The COM add-in face.
+  {
+    tallyx::addin::IDTExtensibility2* connection = nullptr;
+    CHECK(SUCCEEDED(tallyx->QueryInterface(tallyx::addin::kIidExtensibility2, reinterpret_cast<void**>(&connection))));
+    if (connection) {
+      VARIANT nothing;
+      VariantInit(&nothing);
+      IDispatch* application = new FakeRange(nothing);
+      CHECK(connection->OnConnection(application, 0, nullptr, nullptr) == S_OK);
+      CHECK(connection->OnStartupComplete(nullptr) == S_OK);
+      CHECK(connection->OnDisconnection(0, nullptr) == S_OK);
+      application->Release();
+      connection->Release();
+    }
+  }
+  tallyx->Release();
+}
+
+void CheckClassFactory(const std::wstring& dll_path) {
+  HMODULE dll = LoadLibraryW(dll_path.c_str());
+  CHECK(dll != nullptr);
+  if (!dll) return;
+  using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+  auto get_class_object = reinterpret_cast<GetClassObject>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllGetClassObject")));
+  auto can_unload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllCanUnloadNow")));
+  CHECK(get_class_object && can_unload);
+  if (!get_class_object || !can_unload) return;
+  void* object = nullptr;
+  CHECK(get_class_object(IID_ITallyx10, IID_IClassFactory, &object) == CLASS_E_CLASSNOTAVAILABLE);
+  IClassFactory* factory = nullptr;
+  CHECK(get_class_object(CLSID_Tallyx10, IID_IClassFactory, reinterpret_cast<void**>(&factory)) == S_OK);
+  if (!factory) return;
+  CHECK(can_unload() == S_FALSE);
+  IUnknown* outer = factory;
+  CHECK(factory->CreateInstance(outer, IID_IUnknown, &object) == CLASS_E_NOAGGREGATION);
+  CHECK(factory->CreateInstance(nullptr, IID_IClassFactory, &object) == E_NOINTERFACE);
+  IDispatch* dispatch = nullptr;
+  CHECK(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&dispatch)) == S_OK);
+  factory->Release();
+  CHECK(can_unload() == S_FALSE);  // the object keeps the DLL loaded
+  if (dispatch) dispatch->Release();
+  CHECK(can_unload() == S_OK);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    std::fputs("usage: tallyx_addin_client DLL_PATH DATA_SET_DIR\n", stderr);
+    return 2;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CheckConversions();
+  CheckTypeLibrary();
+  CheckCalls(argv[2]);
+  CheckClassFactory(argv[1]);
+  CoUninitialize();
+  if (g_failures == 0) {
+    std::puts("PASS");
+    return 0;
+  }
+  std::printf("%d checks failed\n", g_failures);
+  return 1;
+}

@@ -1,0 +1,53 @@
+// Calls worksheet functions of the registered add-in as a script would, through its ProgID and late binding
+// (IDispatch), as Excel does.  cscript //nologo worksheet_functions.js DATA_SET_DIR NOT_A_DATA_SET_DIR
+// Prints PASS last when every check held; a script that stops early prints no PASS.
+var args = WScript.Arguments;
+var dataSet = args(0), notADataSet = args(1);
+var failures = 0;
+
+function check(what, actual, expected) {
+  if (actual !== expected) {
+    failures++;
+    WScript.Echo("FAIL " + what + ": got " + actual + " (" + typeof actual + "), expected " + expected);
+  }
+}
+
+// The call must fail (Excel would show #VALUE!); returns the error's description.
+function fails(what, call) {
+  try {
+    var value = call();
+    failures++;
+    WScript.Echo("FAIL " + what + ": returned " + value + " instead of failing");
+    return "";
+  } catch (e) {
+    return e.description;
+  }
+}
+
+var tallyx = new ActiveXObject("Tallyx.Tallyx10");
+var name = "Caf\u00e9 M\u00fcller (Pty) Ltd";
+
+check("GetVersion", tallyx.GetVersion(dataSet), 20);
+check("GetVersionName", tallyx.GetVersionName(dataSet), "Sage 50c Pastel Version 20");
+check("GetVersion of a folder without a data set", tallyx.GetVersion(notADataSet), -1);
+check("GetVersionName of a folder without a data set", tallyx.GetVersionName(notADataSet), "Version not known");
+
+check("CompanyDetails NAME", tallyx.CompanyDetails(dataSet, "NAME"), name);
+check("CompanyDetails with a trailing backslash", tallyx.CompanyDetails(dataSet + "\\", " name "), name);
+check("CompanyDetails ADDR2 keeps its blanks", tallyx.CompanyDetails(dataSet, "ADDR2"), "Cape Town                     ");
+check("CompanyDetails PERIOD is text", tallyx.CompanyDetails(dataSet, "PERIOD"), "10");
+check("CompanyDetails PL", tallyx.CompanyDetails(dataSet, "PL"), "1234.50");
+check("CompanyDetails FAX", tallyx.CompanyDetails(dataSet, "FAX"), "Keyword not recognised");
+check("CompanyDetails of a folder without a data set", tallyx.CompanyDetails(notADataSet, "NAME"),
+      "** Not a valid Pastel Directory **");
+check("CompanyDetails with the company as a number", tallyx.CompanyDetails(1000000, "NAME"),
+      "** Not a valid Pastel Directory **");
+
+// GLBalance is not part of this version yet: the call fails, and says so.
+var message = fails("GLBalance", function () { return tallyx.GLBalance(dataSet, "1000000", "YEAR TO DATE"); });
+check("GLBalance message", message.indexOf("not available") >= 0, true);
+
+// A failed call leaves nothing behind: the next one works.
+check("CompanyDetails after a failed call", tallyx.CompanyDetails(dataSet, "NAME"), name);
+
+if (failures === 0) WScript.Echo("PASS");
