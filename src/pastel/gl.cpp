@@ -1,6 +1,8 @@
 #include "pastel/gl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "pastel/file_table.h"
 #include "pastel/lookup.h"
@@ -150,7 +152,8 @@ bool FindAccountHistory(PastelFile* accmasb, std::string_view code) {
   return LookupCode(accmasb, 0, AccmasbF().account_code, code) == 0;
 }
 
-int16_t FindCategory(PastelFile* category_file, int number) {
+int16_t FindCategory(PastelFile* category_file, int64_t number) {
+  if (number < INT16_MIN || number > INT16_MAX) return btrieve::status::kKeyNotFound;
   return Lookup(category_file, 0, [number](PastelFile& f) { f.SetKeyInteger(number, 0, 2); });
 }
 
@@ -176,7 +179,8 @@ int16_t FindCashbookCurrency(PastelFile* cbcur, std::string_view code) {
   return Lookup(cbcur, 0, [&](PastelFile& f) { f.SetKeyBytes(bytes.data(), 0, length); });
 }
 
-int WalkFinancialCategory(PastelFile* accmas, int category, const RecordVisitor& visit) {
+int WalkFinancialCategory(PastelFile* accmas, int64_t category, const RecordVisitor& visit) {
+  if (category < INT16_MIN || category > INT16_MAX) return 0;
   if (accmas == nullptr) return 0;
   const AccmasFields& f = AccmasF();
   const int code_width = CodeWidth(*accmas, f.account_code);
@@ -189,7 +193,7 @@ int WalkFinancialCategory(PastelFile* accmas, int category, const RecordVisitor&
       [&](const PastelFile& file) { return file.Integer(f.fin_category) == category; }, visit);
 }
 
-int WalkReportCategory(PastelFile* accmas, int category, const RecordVisitor& visit) {
+int WalkReportCategory(PastelFile* accmas, int64_t category, const RecordVisitor& visit) {
   if (accmas == nullptr) return 0;
   const AccmasFields& f = AccmasF();
   accmas->SetKeyNumber(2);

@@ -140,8 +140,8 @@ class Acccbcur {
 int16_t FindAccount(PastelFile* accmas, std::string_view code);
 // The GL history by key 0, the code padded to 7. False for an empty slot (versions before 6).
 bool FindAccountHistory(PastelFile* accmasb, std::string_view code);
-// accfcat.dat or accrcat.dat by key 0, the 16-bit category number.
-int16_t FindCategory(PastelFile* category_file, int number);
+// accfcat.dat or accrcat.dat by key 0, the 16-bit category number; a number outside 16 bits is no category.
+int16_t FindCategory(PastelFile* category_file, int64_t number);
 // ACCGAAP.DAT by key 0, the code padded to 15.
 int16_t FindGaap(PastelFile* gaap, std::string_view code);
 // The trimmed title of a GAAP code; "" when it is not in the file or the file is not open.
@@ -157,9 +157,9 @@ using RecordVisitor = std::function<void(const PastelFile&)>;
 // Walks: each calls `visit` with the file positioned on each record and returns how many it visited.
 // The accounts of financial category `category`, in account order (key 2 from the category and a blank
 // code, while FinCategory stays the same).
-int WalkFinancialCategory(PastelFile* accmas, int category, const RecordVisitor& visit);
+int WalkFinancialCategory(PastelFile* accmas, int64_t category, const RecordVisitor& visit);
 // Every account whose RepCategory is `category` (key 2 from the first record, the whole file).
-int WalkReportCategory(PastelFile* accmas, int category, const RecordVisitor& visit);
+int WalkReportCategory(PastelFile* accmas, int64_t category, const RecordVisitor& visit);
 // The accounts whose codes are exactly `width` digits and lie between the numbers `first` and `last`
 // (inclusive), in key order, found by a key walk on key 0 rather than a lookup per number.
 int WalkAccountRange(PastelFile* accmas, std::string_view first, std::string_view last, int width,

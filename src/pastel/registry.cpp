@@ -109,6 +109,11 @@ bool FileGuard::Open(FileId id) {
   return OpenFile(session_, id, session_.company_path, session_.version);
 }
 
+bool FileGuard::OpenAt(FileId id, std::string_view company) {
+  files_.push_back(id);
+  return OpenFile(session_, id, company, session_.version);
+}
+
 bool FileGuard::OpenInventoryGroup() {
   files_.insert(files_.end(), {FileId::kAccprd, FileId::kAccstkst, FileId::kAccstklk});
   return pastel::OpenInventoryGroup(session_, session_.company_path, session_.version);
