@@ -1,0 +1,104 @@
+// One data file: a SQLite database holding the file's definition (tables tallyx_meta and tallyx_keys) and
+// its records (table records: id, the record bytes, and one indexed BLOB column k<number> per key holding
+// the key in stored form, see key_encoding.h). Record ids grow with every insert and records are never
+// deleted, so ordering duplicates by id gives insertion order.
+//
+// A DataFile owns its own connection, used for everything outside a transaction, and the statements for
+// it. While the process's transaction (transaction.h) writes the file, the file is also attached to the
+// transaction's connection under a schema name of its own, with a second set of statements.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "btrieve/btrieve.h"
+#include "btrieve/file_spec.h"
+#include "btrieve/sqlite_handle.h"
+
+namespace tallyx::btrieve {
+
+class Transaction;
+
+enum class GetKind { kFirst, kEqual, kGreaterOrEqual, kNext, kCount };
+
+// Prepared statements of one file on one connection, made on first use. Each returns null when it cannot
+// be prepared.
+class FileStatements {
+ public:
+  FileStatements(sqlite3* db, std::string schema, const FileDefinition& definition);
+
+  sqlite3* db() const { return db_; }
+  const std::string& schema() const { return schema_; }
+
+  // Binds: ?1 record, ?2.. the stored keys in definition order.
+  sqlite3_stmt* Insert();
+  // Binds as Insert, then the record id; the WHERE clause also requires every non-modifiable key to keep
+  // its value, so no row changes when one would.
+  sqlite3_stmt* Update();
+  // Binds the record id; returns the record.
+  sqlite3_stmt* RecordById();
+  sqlite3_stmt* Count();
+  // Returns id and record. kEqual and kGreaterOrEqual bind ?1, the stored key; kNext binds ?1 the stored key
+  // and ?2 the id of the current record.
+  sqlite3_stmt* Get(size_t key_index, GetKind kind);
+
+ private:
+  sqlite3_stmt* Lazy(Statement& slot, const std::string& sql);
+  std::string Table() const;
+
+  sqlite3* db_;
+  std::string schema_;
+  const FileDefinition& definition_;
+  Statement insert_, update_, by_id_, count_;
+  std::vector<std::array<Statement, 4>> gets_;
+};
+
+class DataFile {
+ public:
+  // Makes the file at `path` (replacing one that is there) from a validated definition; 0 or 25.
+  static int16_t Create(const std::string& path, const FileDefinition& definition);
+
+  // Opens the file at `path`: 0, 12 when missing, 30 when it is not a data file of ours, 85 when locked.
+  static int16_t Open(const std::string& path, std::unique_ptr<DataFile>* out);
+
+  ~DataFile();
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  const FileDefinition& definition() const { return definition_; }
+  // Index in definition().keys of key `number`, or -1.
+  int KeyIndex(int number) const;
+
+  // True when the file on disk is no longer the one this connection opened (deleted or replaced).
+  bool HasMoved() const;
+
+  FileStatements& own_statements() { return *own_statements_; }
+  sqlite3* own_db() const { return db_.get(); }
+
+  // Set while attached to the transaction connection; the file detaches itself when it goes.
+  std::unique_ptr<FileStatements> tx_statements;
+  Transaction* transaction = nullptr;
+  bool joined = false;  // written by the transaction in progress
+  int pins = 0;         // open handles, plus one while joined
+  uint64_t last_used = 0;
+
+ private:
+  DataFile(std::string path, Connection db, FileDefinition definition);
+
+  std::string path_;
+  Connection db_;
+  FileDefinition definition_;
+  std::array<int8_t, kMaxKeyNumber + 1> key_index_;
+  std::unique_ptr<FileStatements> own_statements_;
+};
+
+// Connection settings every connection to a data file gets: full sync on commit, a rollback journal (so
+// the transaction connection can commit several files atomically), and no waiting for locks.
+int ConfigureConnection(sqlite3* db, const std::string& schema);
+
+}  // namespace tallyx::btrieve

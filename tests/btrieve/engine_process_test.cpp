@@ -1,0 +1,212 @@
+// The engine seen by several processes: a transaction killed at any instant leaves every file it wrote all
+// or nothing, and a file another process holds in a transaction is refused at once. The test binary runs
+// itself as the other process (the helper test at the end), so the helper starts with no engine state.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "btrieve/engine.h"
+#include "btrieve/engine_client.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tallyx::btrieve {
+namespace {
+
+using testing::Client;
+using testing::LedgerDefinition;
+using testing::LedgerRecord;
+
+constexpr const char* kModeVariable = "TALLYX_ENGINE_HELPER";
+constexpr const char* kFileVariable = "TALLYX_ENGINE_HELPER_FILE";
+constexpr const char* kSecondFileVariable = "TALLYX_ENGINE_HELPER_SECOND";
+
+// Starts this test binary as a helper doing `mode` on `file` (and `second`).
+pid_t StartHelper(const std::string& mode, const std::string& file, const std::string& second = "") {
+  // Everything the child needs is built before fork: between fork and exec only plain system calls.
+  std::vector<std::string> variables{std::string(kModeVariable) + "=" + mode,
+                                     std::string(kFileVariable) + "=" + file,
+                                     std::string(kSecondFileVariable) + "=" + second};
+  std::vector<char*> env;
+  for (std::string& v : variables) env.push_back(v.data());
+  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  env.push_back(nullptr);
+  std::string filter = "--gtest_filter=EngineHelper.DISABLED_Run", disabled = "--gtest_also_run_disabled_tests";
+  char name[] = "tallyx_tests";
+  char* argv[] = {name, filter.data(), disabled.data(), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execve("/proc/self/exe", argv, env.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitHelper(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Numbered(int n) {
+  std::string code = std::to_string(n);
+  return LedgerRecord(std::string(8 - std::min<size_t>(code.size(), 8), '0') + code, 1);
+}
+
+int32_t RecordCount(Client& c) {
+  std::string spec;
+  if (c.Get(kOpStat, -1, &spec, 512) != status::kOk) return -1;
+  int32_t count;
+  std::memcpy(&count, spec.data() + 6, 4);
+  return count;
+}
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 3000 && !std::filesystem::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::filesystem::exists(path);
+}
+
+// The helper's jobs; the exit code is a status, or a count for "count".
+int RunHelper(const std::string& mode, const std::string& file, const std::string& second) {
+  Client a;
+  if (int16_t s = a.Open(file); s != status::kOk) return 200 + s;
+  if (mode == "insert") return a.Insert(LedgerRecord("HELPER", 1));
+  if (mode == "transaction-insert") {
+    if (int16_t s = a.Get(kOpBeginConcurrentTransaction, 0); s != status::kOk) return 200 + s;
+    return a.Insert(LedgerRecord("HELPER", 1));
+  }
+  if (mode == "count") return RecordCount(a);
+  if (mode == "hold") {
+    // Holds a write to the file in a transaction until `second` appears (or half a minute passes).
+    if (a.Get(kOpBeginConcurrentTransaction, 0) != status::kOk || a.Insert(LedgerRecord("HELD", 1)) != status::kOk) {
+      return 201;
+    }
+    std::ofstream(file + ".held") << "held";
+    WaitForFile(second);
+    return a.Get(kOpEndTransaction, 0);
+  }
+  if (mode == "commit-loop") {
+    // Transaction n inserts record n into both files; runs until killed.
+    Client b;
+    if (int16_t s = b.Open(second); s != status::kOk) return 200 + s;
+    for (int n = RecordCount(a) + 1;; ++n) {
+      if (a.Get(kOpBeginConcurrentTransaction, 0) != status::kOk || a.Insert(Numbered(n)) != status::kOk ||
+          b.Insert(Numbered(n)) != status::kOk || a.Get(kOpEndTransaction, 0) != status::kOk) {
+        return 202;
+      }
+    }
+  }
+  return 199;
+}
+
+TEST(EngineHelper, DISABLED_Run) {
+  const char* mode = std::getenv(kModeVariable);
+  if (mode == nullptr) GTEST_SKIP() << "runs only as a helper process";
+  std::_Exit(RunHelper(mode, std::getenv(kFileVariable), std::getenv(kSecondFileVariable)));
+}
+
+TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
+  tallyx::testing::TempDir dir;
+  const std::string a_path = dir.File("a.dat"), b_path = dir.File("b.dat");
+  ASSERT_EQ(EngineCreateFile(a_path, LedgerDefinition()), status::kOk);
+  ASSERT_EQ(EngineCreateFile(b_path, LedgerDefinition()), status::kOk);
+  Client a, b;
+  ASSERT_EQ(a.Open(a_path), status::kOk);
+  ASSERT_EQ(b.Open(b_path), status::kOk);
+
+  std::mt19937 random(12345);
+  int committed = 0, killed_mid_transaction = 0;
+  for (int round = 0; round < 30; ++round) {
+    const pid_t pid = StartHelper("commit-loop", a_path, b_path);
+    ASSERT_GT(pid, 0);
+    // Let it get going, then kill it at a random moment.
+    for (int i = 0; i < 2000 && RecordCount(a) <= committed; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    kill(pid, SIGKILL);
+    ASSERT_EQ(WaitHelper(pid), -1) << "the helper stopped by itself";
+    if (std::filesystem::exists(a_path + "-journal") || std::filesystem::exists(b_path + "-journal")) {
+      ++killed_mid_transaction;
+    }
+
+    const std::vector<std::string> in_a = a.Codes(0), in_b = b.Codes(0);
+    ASSERT_EQ(in_a, in_b) << "round " << round;
+    for (size_t i = 0; i < in_a.size(); ++i) ASSERT_EQ(in_a[i], testing::Code(Numbered(static_cast<int>(i) + 1)));
+    committed = static_cast<int>(in_a.size());
+  }
+  EXPECT_GT(committed, 30);
+  // Not an assertion on the engine, a check that the test did what it is for.
+  EXPECT_GT(killed_mid_transaction, 0);
+  std::printf("[          ] %d transactions committed, %d of 30 kills inside one\n", committed,
+              killed_mid_transaction);
+  a.Close();
+  b.Close();
+}
+
+TEST(EngineProcesses, AFileHeldInAnotherProcesssTransactionIsRefusedAtOnce) {
+  tallyx::testing::TempDir dir;
+  const std::string path = dir.File("held.dat");
+  ASSERT_EQ(EngineCreateFile(path, LedgerDefinition()), status::kOk);
+  Client c;
+  ASSERT_EQ(c.Open(path), status::kOk);
+  ASSERT_EQ(c.Insert(LedgerRecord("BASE", 1)), status::kOk);
+
+  // This process holds the file: another one cannot write it, in a transaction or not, and reads only what
+  // was committed.
+  ASSERT_EQ(c.Get(kOpBeginConcurrentTransaction, 0), status::kOk);
+  ASSERT_EQ(c.Insert(LedgerRecord("MINE", 1)), status::kOk);
+  for (const char* mode : {"insert", "transaction-insert"}) {
+    const int s = WaitHelper(StartHelper(mode, path));
+    EXPECT_TRUE(s == status::kRecordLocked || s == status::kFileLocked) << mode << " gave " << s;
+  }
+  EXPECT_EQ(WaitHelper(StartHelper("count", path)), 1);
+  ASSERT_EQ(c.Get(kOpEndTransaction, 0), status::kOk);
+  EXPECT_EQ(WaitHelper(StartHelper("count", path)), 2);
+  EXPECT_EQ(WaitHelper(StartHelper("insert", path)), status::kOk);
+  EXPECT_EQ(c.Codes(0), (std::vector<std::string>{"BASE", "HELPER", "MINE"}));  // cached, yet current
+
+  // Another process holds it: this one is refused at once (the helper waits for us, so waiting for it would
+  // never end in success), and still reads the committed records.
+  const std::string release = path + ".release";
+  const pid_t holder = StartHelper("hold", path, release);
+  ASSERT_TRUE(WaitForFile(path + ".held"));
+  const int16_t outside = c.Insert(LedgerRecord("LATE", 1));
+  ASSERT_EQ(c.Get(kOpBeginConcurrentTransaction, 0), status::kOk);
+  const int16_t inside = c.Insert(LedgerRecord("LATE", 1));
+  ASSERT_EQ(c.Get(kOpAbortTransaction, 0), status::kOk);
+  const std::vector<std::string> seen = c.Codes(0);
+  std::ofstream(release) << "go";
+  EXPECT_EQ(WaitHelper(holder), status::kOk);
+  EXPECT_TRUE(outside == status::kRecordLocked || outside == status::kFileLocked) << outside;
+  EXPECT_TRUE(inside == status::kRecordLocked || inside == status::kFileLocked) << inside;
+  EXPECT_EQ(seen, (std::vector<std::string>{"BASE", "HELPER", "MINE"}));
+  EXPECT_EQ(c.Codes(0), (std::vector<std::string>{"BASE", "HELD", "HELPER", "MINE"}));
+  c.Close();
+}
+
+}  // namespace
+}  // namespace tallyx::btrieve
+
+#endif  // _WIN32
