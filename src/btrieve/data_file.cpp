@@ -1,12 +1,12 @@
 // Creating, opening and querying one data file; see data_file.h.
 #include "btrieve/data_file.h"
 
-#include "btrieve/transaction.h"
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "btrieve/transaction.h"
 
 namespace tallyx::btrieve {
 namespace fs = std::filesystem;
@@ -52,8 +52,8 @@ std::string SchemaSql(const FileDefinition& definition) {
   std::string indexes;
   for (const KeyDefinition& key : definition.keys) {
     columns += ", " + KeyColumn(key) + " BLOB NOT NULL";
-    indexes += std::string("CREATE ") + (key.duplicates ? "" : "UNIQUE ") + "INDEX " + IndexName(key) +
-               " ON records(" + KeyColumn(key) + ");";
+    indexes += std::string("CREATE ") + (key.duplicates ? "" : "UNIQUE ") + "INDEX " + IndexName(key) + " ON records(" +
+               KeyColumn(key) + ");";
     for (size_t s = 0; s < key.segments.size(); ++s) {
       const KeySegment& segment = key.segments[s];
       sql += "INSERT INTO tallyx_keys VALUES(" + std::to_string(key.number) + "," + std::to_string(s) + "," +
@@ -76,8 +76,8 @@ int16_t CheckHeader(const std::string& path) {
   if (in.gcount() != static_cast<std::streamsize>(sizeof header)) return status::kNotAFile;
   if (std::memcmp(header, "SQLite format 3", 16) != 0) return status::kNotAFile;
   if (header[18] != 1 || header[19] != 1) return status::kNotAFile;
-  const uint32_t application_id = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) |
-                                  (uint32_t{header[70]} << 8) | uint32_t{header[71]};
+  const uint32_t application_id =
+      (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) | (uint32_t{header[70]} << 8) | uint32_t{header[71]};
   return application_id == kApplicationId ? status::kOk : status::kNotAFile;
 }
 
@@ -252,9 +252,7 @@ DataFile::~DataFile() {
   own_statements_.reset();
 }
 
-int DataFile::KeyIndex(int number) const {
-  return number >= 0 && number <= kMaxKeyNumber ? key_index_[number] : -1;
-}
+int DataFile::KeyIndex(int number) const { return number >= 0 && number <= kMaxKeyNumber ? key_index_[number] : -1; }
 
 bool DataFile::HasMoved() const {
   int moved = 0;
@@ -270,7 +268,8 @@ int16_t DataFile::Create(const std::string& path, const FileDefinition& definiti
   fs::remove(fresh, ec);
   {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(fresh.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(SqliteFileName(fresh.string()).c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection db(raw);
     if (rc != SQLITE_OK || ConfigureConnection(db.get(), "main") != SQLITE_OK ||
         Execute(db.get(), SchemaSql(definition)) != SQLITE_OK) {
@@ -292,7 +291,8 @@ int16_t DataFile::Create(const std::string& path, const FileDefinition& definiti
 int16_t DataFile::Open(const std::string& path, std::unique_ptr<DataFile>* out) {
   if (int16_t s = CheckHeader(path); s != status::kOk) return s;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(SqliteFileName(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) return status::kFileNotFound;
   sqlite3_busy_timeout(db.get(), 0);

@@ -98,7 +98,9 @@ class DataFile {
 };
 
 // Connection settings every connection to a data file gets: full sync on commit, a rollback journal (so
-// the transaction connection can commit several files atomically), and no waiting for locks.
+// the transaction connection can commit several files atomically), and no waiting for locks. No memory
+// mapping, although it makes reads faster: data sets live on network drives, and a read error on a mapped
+// page stops the process (and Excel with it) where a plain read returns an error.
 int ConfigureConnection(sqlite3* db, const std::string& schema);
 
 }  // namespace tallyx::btrieve

@@ -15,7 +15,9 @@
 // - A lock held by another process (a write to a file in its transaction, or a read while it commits) is 85,
 //   returned at once.
 // - Lock biases (+100 to +400) are accepted on the get operations and begin transaction and otherwise
-//   ignored: concurrency is per file and per transaction.
+//   ignored: concurrency is per file and per transaction. Begin (19) is taken as begin concurrent (1019).
+// - A transaction writes at most as many files as SQLite attaches to one connection (10 in a default
+//   build); a write to one more is refused with 36 and the transaction goes on without it.
 #include "btrieve/engine.h"
 
 #include <cstring>
@@ -278,8 +280,8 @@ int16_t Engine::Insert(OpenFile& open, const Call& call) {
   BindRecord(stmt, call.data, *call.data_length, keys_);
   const int rc = sqlite3_step(stmt);
   if (rc != SQLITE_DONE) return StatusFromSqlite(rc);
-  open.cursor = Cursor{true, static_cast<size_t>(key_index), keys_[key_index],
-                       sqlite3_last_insert_rowid(statements->db())};
+  open.cursor =
+      Cursor{true, static_cast<size_t>(key_index), keys_[key_index], sqlite3_last_insert_rowid(statements->db())};
   ExtractKeyValue(key, static_cast<const uint8_t*>(call.data), call.key);
   return status::kOk;
 }

@@ -20,6 +20,10 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// SQLite takes file names in UTF-8; paths here are in the system's narrow encoding (the ANSI code page on
+// Windows, where the two differ).
+std::string SqliteFileName(const std::string& native_path);
+
 // Prepares `sql` for repeated use; null on failure (the connection holds the error).
 Statement Prepare(sqlite3* db, const std::string& sql);
 

@@ -31,8 +31,8 @@ int16_t Transaction::OpenConnection() {
   if (db_) return status::kOk;
   const std::string anchor = (std::filesystem::path(platform::StateDirectory()) / "transaction-anchor.db").string();
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(anchor.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc = sqlite3_open_v2(SqliteFileName(anchor).c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK || ConfigureConnection(db.get(), "main") != SQLITE_OK) return status::kIoError;
   sqlite3_busy_timeout(db.get(), 0);
@@ -64,7 +64,7 @@ int16_t Transaction::Join(const std::shared_ptr<DataFile>& file) {
     const std::string schema = "f" + std::to_string(next_schema_++);
     Statement attach = Prepare(db_.get(), "ATTACH DATABASE ?1 AS \"" + schema + "\"");
     if (!attach) return status::kIoError;
-    sqlite3_bind_text(attach.get(), 1, file->path().c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(attach.get(), 1, SqliteFileName(file->path()).c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(attach.get());
     if (rc != SQLITE_DONE) return StatusFromSqlite(rc);
     // The safety level cannot be set inside a transaction; attached files start at FULL, and the check

@@ -4,14 +4,13 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +39,7 @@ constexpr const char* kSecondFileVariable = "TALLYX_ENGINE_HELPER_SECOND";
 // Starts this test binary as a helper doing `mode` on `file` (and `second`).
 pid_t StartHelper(const std::string& mode, const std::string& file, const std::string& second = "") {
   // Everything the child needs is built before fork: between fork and exec only plain system calls.
-  std::vector<std::string> variables{std::string(kModeVariable) + "=" + mode,
-                                     std::string(kFileVariable) + "=" + file,
+  std::vector<std::string> variables{std::string(kModeVariable) + "=" + mode, std::string(kFileVariable) + "=" + file,
                                      std::string(kSecondFileVariable) + "=" + second};
   std::vector<char*> env;
   for (std::string& v : variables) env.push_back(v.data());
@@ -140,10 +138,11 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
   for (int round = 0; round < 30; ++round) {
     const pid_t pid = StartHelper("commit-loop", a_path, b_path);
     ASSERT_GT(pid, 0);
-    // Let it get going, then kill it at a random moment.
-    for (int i = 0; i < 2000 && RecordCount(a) <= committed; ++i) {
+    // Let it commit at least once, then kill it at a random moment.
+    for (int i = 0; i < 5000 && RecordCount(a) <= committed; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_GT(RecordCount(a), committed) << "the helper commits nothing";
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
     kill(pid, SIGKILL);
     ASSERT_EQ(WaitHelper(pid), -1) << "the helper stopped by itself";
@@ -156,11 +155,9 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
     for (size_t i = 0; i < in_a.size(); ++i) ASSERT_EQ(in_a[i], testing::Code(Numbered(static_cast<int>(i) + 1)));
     committed = static_cast<int>(in_a.size());
   }
-  EXPECT_GT(committed, 30);
   // Not an assertion on the engine, a check that the test did what it is for.
   EXPECT_GT(killed_mid_transaction, 0);
-  std::printf("[          ] %d transactions committed, %d of 30 kills inside one\n", committed,
-              killed_mid_transaction);
+  std::printf("[          ] %d transactions committed, %d of 30 kills inside one\n", committed, killed_mid_transaction);
   a.Close();
   b.Close();
 }

@@ -5,11 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <functional>
 
-#include "btrieve/file_spec.h"
 #include "btrieve/engine_client.h"
+#include "btrieve/file_spec.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::btrieve {
@@ -145,8 +144,8 @@ TEST_F(EngineTest, KeysSortByValueAndDuplicatesByInsertion) {
     const char* code;
     int16_t amount;
     uint32_t number;
-  } records[] = {{"P", 1, 1},         {"Q", -999, 0xFFFFFFFF}, {"R", 32767, 2},  {"S", -32768, 256},
-                 {"T", 1, 0x80000000}, {"U", 0, 255},          {"V", 1, 256}, {"W", -1, 0}};
+  } records[] = {{"P", 1, 1},          {"Q", -999, 0xFFFFFFFF}, {"R", 32767, 2}, {"S", -32768, 256},
+                 {"T", 1, 0x80000000}, {"U", 0, 255},           {"V", 1, 256},   {"W", -1, 0}};
   for (const auto& r : records) ASSERT_EQ(client_.Insert(LedgerRecord(r.code, r.amount, r.number)), status::kOk);
 
   using Codes = std::vector<std::string>;
@@ -183,8 +182,8 @@ TEST(KeyOrder, EveryIntegerWidthSortsByValue) {
       std::vector<uint64_t> kept;  // bit patterns
       if (type == SegmentType::kSigned) {
         const int64_t max = static_cast<int64_t>((uint64_t{1} << (8 * width - 1)) - 1), min = -max - 1;
-        for (int64_t v : {min, int64_t{-300}, int64_t{-2}, int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{2},
-                          int64_t{300}, max}) {
+        for (int64_t v :
+             {min, int64_t{-300}, int64_t{-2}, int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{2}, int64_t{300}, max}) {
           if (v >= min && v <= max && (kept.empty() || static_cast<int64_t>(kept.back()) != v)) {
             kept.push_back(static_cast<uint64_t>(v));
           }
@@ -412,8 +411,7 @@ TEST(EngineCreate, RefusesBadDefinitions) {
        status::kInvalidKeyPosition},
       {"a 3-byte integer", with([](FileDefinition& d) { d.keys[1].segments[0].length = 3; }),
        status::kInvalidKeyLength},
-      {"a key longer than 255 bytes",
-       with([](FileDefinition& d) {
+      {"a key longer than 255 bytes", with([](FileDefinition& d) {
          d.record_length = 400;
          d.keys[0].segments[0].length = 256;
        }),
@@ -431,21 +429,21 @@ TEST(EngineCreate, Operation14TakesBtrievesFileSpecAndStatGivesItBack) {
   tallyx::testing::TempDir dir;
   std::vector<uint8_t> spec(16 + 3 * 16, 0);
   auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&spec[at], &v, 2); };
-  put16(0, 16);                            // record length
-  put16(2, 4096);                          // page size
-  put16(4, 2);                             // keys
-  put16(10, kFileFlagSpecifyKeyNumbers);   // key numbers come from the specs
-  put16(16 + 0, 1);                        // key 0: code, 8 bytes at position 1
+  put16(0, 16);                           // record length
+  put16(2, 4096);                         // page size
+  put16(4, 2);                            // keys
+  put16(10, kFileFlagSpecifyKeyNumbers);  // key numbers come from the specs
+  put16(16 + 0, 1);                       // key 0: code, 8 bytes at position 1
   put16(16 + 2, 8);
   put16(16 + 4, key_flag::kExtendedType);
   spec[16 + 10] = extended_type::kString;
   spec[16 + 14] = 0;
-  put16(32 + 0, 9);                        // key 5, segment 1: signed amount at position 9, duplicates
+  put16(32 + 0, 9);  // key 5, segment 1: signed amount at position 9, duplicates
   put16(32 + 2, 2);
   put16(32 + 4, key_flag::kExtendedType | key_flag::kDuplicates | key_flag::kModifiable | key_flag::kSegmented);
   spec[32 + 10] = extended_type::kInteger;
   spec[32 + 14] = 5;
-  put16(48 + 0, 11);                       // key 5, segment 2: unsigned number at position 11
+  put16(48 + 0, 11);  // key 5, segment 2: unsigned number at position 11
   put16(48 + 2, 4);
   put16(48 + 4, key_flag::kExtendedType | key_flag::kDuplicates | key_flag::kModifiable);
   spec[48 + 10] = extended_type::kUnsignedBinary;

@@ -35,7 +35,8 @@ TEST(AccountList, ExpandsRangesAfterTheEntries) {
       {"1000000..1000003,2000000", 7, true, {"Skip", "2000000", "1000000", "1000001", "1000002", "1000003"}},
       {"1000005..1000001", 7, true, {"Skip", "1000005", "1000001"}},
       {"1000002..1000002", 7, true, {"Skip", "1000002", "1000002"}},
-      {"0000001..0000002,100000..100001", 6, true, {"Skip", "Skip", "000001", "000002", "100000", "100001"}},
+      {"000001..000002,100000..100001", 6, true, {"Skip", "Skip", "000001", "000002", "100000", "100001"}},
+      {"0000001..0000002", 6, true, {"0000001..0000002"}},  // the start must be exactly the width
       {"A100..A200", 6, false, {"A100..A200"}},
       {"000010..12,X", 6, false, {"Skip", "X", "10    ", "11    ", "12    "}},
       {"1000000..", 7, true, {"1000000.."}},
@@ -66,7 +67,7 @@ TEST(AccountList, LookupCodes) {
 }
 
 TEST(AccountList, VisitsEntriesThenRangesAsKeyWalks) {
-  const AccountList list = GLAccountList("2000000,1000000..1999999,5..3", 7);
+  const AccountList list = GLAccountList("2000000,1000000..1999999,0000005..3", 7);
   Strings seen;
   VisitGLAccounts(
       list, [&](const std::string& code) { seen.push_back(code); },

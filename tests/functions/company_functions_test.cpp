@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "btrieve/engine.h"
+#include "functions/frame.h"
 #include "functions/tallyx10.h"
 #include "support/fixture.h"
 
@@ -27,6 +28,7 @@ class CompanyFunctionsTest : public ::testing::Test {
   }
   std::string Details(const std::string& dir, const std::string& field) {
     const Variant v = tallyx_.CompanyDetails(Variant::Text(dir), Variant::Text(field));
+    if (v.IsEmpty()) return "(empty)";
     EXPECT_EQ(v.type(), platform::VariantType::kText);
     return v.text();
   }
@@ -73,9 +75,26 @@ TEST_F(CompanyFunctionsTest, PathFormsNameTheSameCompany) {
 
 TEST_F(CompanyFunctionsTest, OlderVersionsHaveNoRegistrationNumber) {
   auto d = Description(7);
+  d["files"]["accprmgl.dat"][0].erase("CompanyRegNo");  // the field does not exist before version 8
   DataSetFixture older(d);
   EXPECT_EQ(Details(older.dir(), "COMPANYREGNO"), "");
   EXPECT_EQ(Details(older.dir(), "NAME"), "Demo Trading");
+}
+
+TEST_F(CompanyFunctionsTest, EveryVersionBuildsDetectsAndReadsBack) {
+  for (int version : {1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18, 19, 20}) {
+    auto d = Description(version);
+    auto& prm = d["files"]["accprmgl.dat"][0];
+    if (version < 8) prm.erase("CompanyRegNo");
+    if (version == 3) d["marker_files"] = {"Accrecpt.dat"};
+    if (version == 4) d["marker_files"] = {"Accusstr.dat"};
+    DataSetFixture data(d);
+    EXPECT_EQ(tallyx_.GetVersion(Variant::Text(data.dir())), Variant::Integer(version));
+    EXPECT_EQ(Details(data.dir(), "NAME"), "Demo Trading") << version;
+    EXPECT_EQ(Details(data.dir(), "PERIOD"), "3") << version;
+    EXPECT_EQ(Details(data.dir(), "ADDR1"), "12 Long Street                ") << version;
+    EXPECT_EQ(Details(data.dir(), "INFO2"), "VAT 4123                      ") << version;
+  }
 }
 
 TEST_F(CompanyFunctionsTest, NotAPastelDirectory) {
@@ -89,7 +108,7 @@ TEST_F(CompanyFunctionsTest, NotAPastelDirectory) {
 TEST_F(CompanyFunctionsTest, UnreadableParameterFileGivesAnEmptyResult) {
   testing::TempDir dir;
   std::ofstream(dir.File("accmas.dat"));
-  EXPECT_EQ(Details(dir.dir(), "NAME"), "");
+  EXPECT_EQ(Details(dir.dir(), "NAME"), "(empty)");
 }
 
 TEST_F(CompanyFunctionsTest, VersionFunctions) {
@@ -100,7 +119,7 @@ TEST_F(CompanyFunctionsTest, VersionFunctions) {
   DataSetFixture pay(payroll);
   EXPECT_EQ(tallyx_.GetVersion(Variant::Text(pay.dir())), Variant::Integer(99));
   EXPECT_EQ(tallyx_.GetVersionName(Variant::Text(pay.dir())), Variant::Text("Version not known"));
-  EXPECT_EQ(Details(pay.dir(), "NAME"), "");  // the parameter file is not opened for a payroll set
+  EXPECT_EQ(Details(pay.dir(), "NAME"), "(empty)");  // the parameter file is not opened for a payroll set
 }
 
 TEST_F(CompanyFunctionsTest, TableDrivenCallsAndFailures) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "btrieve/engine.h"
+#include "pastel/date4.h"
 #include "pastel/registry.h"
 #include "platform/clock.h"
 #include "support/fixture.h"
