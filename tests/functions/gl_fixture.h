@@ -4,8 +4,17 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 
+#include "platform/variant.h"
 #include "support/fixture.h"
+
+namespace tallyx::platform {
+// Readable failure messages for results.
+inline void PrintTo(const Variant& v, std::ostream* os) {
+  *os << VariantTypeName(v.type()) << " " << (v.type() == VariantType::kError ? "error" : AsText(v));
+}
+}  // namespace tallyx::platform
 
 namespace tallyx::testing {
 
