@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <dirent.h>
 #endif
 
 namespace tallyx::platform {
@@ -57,22 +60,59 @@ std::string NativePath(std::string_view path) {
   return result;
 }
 
-std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
+namespace {
+
+std::string DirectoryBase(std::string_view dir) {
   std::string base(dir);
   if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
-  std::string exact = base + std::string(name);
+  return base;
+}
+
+// The path of a file in `base` whose name equals `name` but for case, when there is one.
+std::optional<std::string> OtherSpelling(const std::string& base, std::string_view name) {
+#ifndef _WIN32
+  // Read with the C library directly: every worksheet call looks for a file that is usually absent, and this
+  // costs three system calls fewer than a directory iterator.
+  DIR* directory = opendir(base.empty() ? "." : NativePath(base).c_str());
+  if (directory == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(directory)) {
+    if (EqualsIgnoreCase(entry->d_name, name)) {
+      found = base + entry->d_name;
+      break;
+    }
+  }
+  closedir(directory);
+  return found;
+#else
   std::error_code ec;
-  if (fs::exists(ToFsPath(exact), ec)) return exact;
   const fs::path directory = ToFsPath(base.empty() ? std::string(".") : base);
   for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (EqualsIgnoreCase(entry, name)) return base + entry;
   }
-  return exact;
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
+
+std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
+  const std::string base = DirectoryBase(dir);
+  std::string exact = base + std::string(name);
+  std::error_code ec;
+  if (fs::exists(ToFsPath(exact), ec)) return exact;
+  return OtherSpelling(base, name).value_or(exact);
 }
 
 bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
-  return FileExists(FindFileInDirectory(dir, name));
+  // One look at the exact spelling; the directory is read only when that spelling is not there.
+  const std::string base = DirectoryBase(dir);
+  std::error_code ec;
+  const fs::file_status exact = fs::status(ToFsPath(base + std::string(name)), ec);
+  if (fs::exists(exact)) return fs::is_regular_file(exact);
+  const auto other = OtherSpelling(base, name);
+  return other && FileExists(*other);
 }
 
 bool FileExists(std::string_view path) {
