@@ -132,7 +132,8 @@ void Floor(benchmark::State& state, bool range) {
   for (auto _ : state) {
     if (FloorCall(dir, range) < 0) state.SkipWithError("floor sequence failed");
   }
-  state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["calls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void Function(benchmark::State& state, bool range, double expected) {
@@ -149,9 +150,10 @@ void Function(benchmark::State& state, bool range, double expected) {
   const auto middle = std::chrono::steady_clock::now();
   for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) FloorCall(dir, range);
   const auto end = std::chrono::steady_clock::now();
-  state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["x_floor"] = std::chrono::duration<double>(middle - start).count() /
-                              std::chrono::duration<double>(end - middle).count();
+  state.counters["calls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["x_floor"] =
+      std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
 }
 
 // Year to date in period 6: income accounts (odd k) k * 6 + 0.25 * 21; balance-sheet accounts (even k) the

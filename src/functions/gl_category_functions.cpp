@@ -31,8 +31,7 @@ struct CategoryArg {
 
 CategoryArg ReadCategory(CategoryKind kind, const Variant& argument) {
   const std::string code = platform::UpperAscii(platform::AsText(argument));
-  return {kind, code,
-          kind == CategoryKind::kFinancial ? FinancialCategoryNumber(code) : ReportCategoryNumber(code)};
+  return {kind, code, kind == CategoryKind::kFinancial ? FinancialCategoryNumber(code) : ReportCategoryNumber(code)};
 }
 
 // Visits the posting accounts of the category: financial categories by their key from the first account of
@@ -67,8 +66,7 @@ Variant Ttallyx10::CategoryTotal(bool financial, Variant company, const Variant&
       total.Add(SumPeriods(LastYearOf(a), from, to));
     } else if (year == 1) {
       // From period 0 asks for the balance: last year's total is brought forward for balance-sheet lines.
-      const bool brought_forward =
-          from == 0 && (financial ? cat.code.rfind('B', 0) == 0 : a.FinCategory() < 85);
+      const bool brought_forward = from == 0 && (financial ? cat.code.rfind('B', 0) == 0 : a.FinCategory() < 85);
       const double carried = brought_forward ? SumPeriods(LastYearOf(a), 1, pastel::kPeriods) : 0;
       total.Add(carried + SumPeriods(ThisYearOf(a), from, to));
     }
@@ -147,8 +145,7 @@ Variant Ttallyx10::CatTitle(Variant company_path, const Variant& category_code, 
   const FileId id = financial ? FileId::kAccfcat : FileId::kAccrcat;
   pastel::FileGuard files(session_);
   if (!files.OpenAt(id, company_path.text())) {
-    return Variant::Text("Error opening required table - Error No (" + std::to_string(session_.last_open_status) +
-                         ")");
+    return Variant::Text("Error opening required table - Error No (" + std::to_string(session_.last_open_status) + ")");
   }
   const std::string code = platform::UpperAscii(platform::AsText(category_code));
   int64_t number = 0;

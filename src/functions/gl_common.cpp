@@ -31,14 +31,22 @@ Periods Collect(Read read) {
 
 }  // namespace
 
-Periods ThisYearOf(const Accmas& a) { return Collect([&](int r) { return a.ThisYear(r); }); }
-Periods LastYearOf(const Accmas& a) { return Collect([&](int r) { return a.LastYear(r); }); }
+Periods ThisYearOf(const Accmas& a) {
+  return Collect([&](int r) { return a.ThisYear(r); });
+}
+Periods LastYearOf(const Accmas& a) {
+  return Collect([&](int r) { return a.LastYear(r); });
+}
 Budgets BudgetsOf(const Accmas& a) {
   return {Collect([&](int r) { return a.BudgetThisYear(r); }), Collect([&](int r) { return a.BudgetLastYear(r); }),
           Collect([&](int r) { return a.BudgetNextYear(r); })};
 }
-Periods ThisYearOf(const pastel::Acccbcur& c) { return Collect([&](int r) { return c.ThisYear(r); }); }
-Periods LastYearOf(const pastel::Acccbcur& c) { return Collect([&](int r) { return c.LastYear(r); }); }
+Periods ThisYearOf(const pastel::Acccbcur& c) {
+  return Collect([&](int r) { return c.ThisYear(r); });
+}
+Periods LastYearOf(const pastel::Acccbcur& c) {
+  return Collect([&](int r) { return c.LastYear(r); });
+}
 Periods HistoryBalanceOf(const pastel::Accmasb& h, int year) {
   return Collect([&](int r) { return h.HistBalance(year, r); });
 }

@@ -18,14 +18,14 @@ double SumPeriods(const Periods& p, int first, int last);
 
 struct GLPeriod {
   enum class Kind {
-    kMonth,            // MONTH n, THIS MONTH
-    kNetChange,        // NET CHANGE n
-    kYearToDate,       // YEAR TO DATE n, YEAR TO DATE
-    kLastYearMonth,    // LAST YEAR MONTH n, THIS MONTH LAST YEAR
-    kLastYearNet,      // LAST YEAR NET CHANGE n
-    kLastYearToDate,   // LAST YEAR TO DATE n, LAST YEAR TO DATE
-    kOtherNet,         // any other text that contains "NET"
-    kOther,            // any other text
+    kMonth,           // MONTH n, THIS MONTH
+    kNetChange,       // NET CHANGE n
+    kYearToDate,      // YEAR TO DATE n, YEAR TO DATE
+    kLastYearMonth,   // LAST YEAR MONTH n, THIS MONTH LAST YEAR
+    kLastYearNet,     // LAST YEAR NET CHANGE n
+    kLastYearToDate,  // LAST YEAR TO DATE n, LAST YEAR TO DATE
+    kOtherNet,        // any other text that contains "NET"
+    kOther,           // any other text
   };
   Kind kind = Kind::kOther;
   int n = 0;                     // the period; `cur` for the forms without a number

@@ -20,11 +20,10 @@ Decimal ToDecimal(double value, std::optional<int> significant) {
   Decimal d;
   d.negative = std::signbit(value);
   char buffer[64];
-  std::to_chars_result r = significant
-                               ? std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                               std::chars_format::scientific, *significant - 1)
-                               : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                               std::chars_format::scientific);
+  std::to_chars_result r =
+      significant ? std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                  *significant - 1)
+                  : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
   std::string_view text(buffer, static_cast<size_t>(r.ptr - buffer));
   const size_t e = text.find('e');
   std::string mantissa(text.substr(0, e));

@@ -60,7 +60,8 @@ TEST_F(GLCategoryFunctionsTest, GLRepBringsForwardBelowCategory85) {
   EXPECT_EQ(tallyx_.GLRep(Company(), T("12"), I(1), I(2), I(1)), D(3 + 2e6 + 30 + 30));
   EXPECT_EQ(tallyx_.GLRep(Company(), T("12"), I(2), I(2), I(0)), D(2000 + 2000 + 2000));
   // A text that is no number names category 0, which holds the accounts without a reporting category.
-  EXPECT_EQ(tallyx_.GLRep(Company(), T("twelve"), I(1), I(2), I(1)), tallyx_.GLRep(Company(), T("0"), I(1), I(2), I(1)));
+  EXPECT_EQ(tallyx_.GLRep(Company(), T("twelve"), I(1), I(2), I(1)),
+            tallyx_.GLRep(Company(), T("0"), I(1), I(2), I(1)));
   EXPECT_EQ(tallyx_.GLRep(Company(), T("0"), I(1), I(2), I(1)), D(2e9 + 3));  // 20000A0 and the bank
 }
 
@@ -84,9 +85,12 @@ TEST_F(GLCategoryFunctionsTest, CatTitle) {
     const char* type;
     const char* expected;
   } cases[] = {
-      {"B5", "F", "Fixed assets"},      {"X5", "F", "Fixed assets"},
-      {"i5", "f", "Sales"},             {"12", "R", "Trading"},
-      {"12", "", "Trading"},            {"13", "R", "Category does not exist"},
+      {"B5", "F", "Fixed assets"},
+      {"X5", "F", "Fixed assets"},
+      {"i5", "f", "Sales"},
+      {"12", "R", "Trading"},
+      {"12", "", "Trading"},
+      {"13", "R", "Category does not exist"},
       {"5", "F", "Category does not exist"},  // the number follows the first character
       {"B65541", "F", "Category does not exist"},
   };

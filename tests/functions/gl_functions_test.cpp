@@ -272,13 +272,13 @@ TEST_F(GLFunctionsTest, SixCharacterCodesOfVersion1) {
 }
 
 TEST_F(GLFunctionsTest, CalledThroughTheTable) {
-  EXPECT_TRUE(IsNumber(tallyx_.Call(*FindFunction("glbalance"), {Company(), Variant::Double(2000000), T("MONTH 3")}),
-                       91006));
-  EXPECT_TRUE(IsNumber(tallyx_.Call(*FindFunction("GLHistBud"), {Company(), T("2100000"), T("7"), Variant::Double(2)}),
-                       35));
-  for (const char* name : {"GLBalance", "CBBalance", "GLBudget", "GLDetails", "GLHistBal", "GLHistBud", "CatTitle",
-                           "GLFin", "GLRep", "GLFinBudget", "GLRepBudget", "GLFinBudgetHist", "GLRepBudgetHist",
-                           "GAAPTitle"}) {
+  EXPECT_TRUE(
+      IsNumber(tallyx_.Call(*FindFunction("glbalance"), {Company(), Variant::Double(2000000), T("MONTH 3")}), 91006));
+  EXPECT_TRUE(
+      IsNumber(tallyx_.Call(*FindFunction("GLHistBud"), {Company(), T("2100000"), T("7"), Variant::Double(2)}), 35));
+  for (const char* name :
+       {"GLBalance", "CBBalance", "GLBudget", "GLDetails", "GLHistBal", "GLHistBud", "CatTitle", "GLFin", "GLRep",
+        "GLFinBudget", "GLRepBudget", "GLFinBudgetHist", "GLRepBudgetHist", "GAAPTitle"}) {
     EXPECT_TRUE(Ttallyx10::IsAvailable(*FindFunction(name))) << name;
   }
 }

@@ -70,8 +70,13 @@ class GLFilesTest : public ::testing::Test {
  protected:
   static json Description(int version) {
     json accounts = json::array({
-        {{"AccountCode", "1000000"}, {"FinCategory", 3}, {"RepCategory", 7}, {"Description", "Debtors"},
-         {"MainAccountFlag", 1}, {"Blocked", 1}, {"BudgetNextYear", {12.5}}},
+        {{"AccountCode", "1000000"},
+         {"FinCategory", 3},
+         {"RepCategory", 7},
+         {"Description", "Debtors"},
+         {"MainAccountFlag", 1},
+         {"Blocked", 1},
+         {"BudgetNextYear", {12.5}}},
         {{"AccountCode", "1000001"}, {"FinCategory", 3}, {"RepCategory", 8}, {"Blocked", 2}},
         {{"AccountCode", "0500000"}, {"FinCategory", 4}, {"RepCategory", 7}},
         {{"AccountCode", "0600000"}, {"FinCategory", 2}, {"RepCategory", 7}},
