@@ -9,7 +9,7 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   add_library(tallyx_sqlite_amalgamation STATIC "${TALLYX_SQLITE_SOURCE_DIR}/sqlite3.c")
   target_include_directories(tallyx_sqlite_amalgamation SYSTEM PUBLIC "${TALLYX_SQLITE_SOURCE_DIR}")
   target_compile_definitions(tallyx_sqlite_amalgamation PRIVATE SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION
-                                                                SQLITE_DEFAULT_FOREIGN_KEYS=0)
+                                                                SQLITE_DEFAULT_FOREIGN_KEYS=0 SQLITE_MAX_ATTACHED=125)
   set_target_properties(tallyx_sqlite_amalgamation PROPERTIES C_COMPILER_LAUNCHER "")
   target_link_libraries(tallyx_sqlite INTERFACE tallyx_sqlite_amalgamation)
 else()

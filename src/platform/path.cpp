@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #endif
 
 namespace tallyx::platform {
@@ -21,12 +28,6 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 fs::path ToFsPath(std::string_view path) { return fs::path(NativePath(path)); }
@@ -60,65 +61,131 @@ std::string NativePath(std::string_view path) {
   return result;
 }
 
-namespace {
+#ifdef _WIN32
 
-std::string DirectoryBase(std::string_view dir) {
+// Windows file systems ignore case: the name as given is the name.
+std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
   std::string base(dir);
   if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
-  return base;
-}
-
-// The path of a file in `base` whose name equals `name` but for case, when there is one.
-std::optional<std::string> OtherSpelling(const std::string& base, std::string_view name) {
-#ifndef _WIN32
-  // Read with the C library directly: every worksheet call looks for a file that is usually absent, and this
-  // costs three system calls fewer than a directory iterator.
-  DIR* directory = opendir(base.empty() ? "." : NativePath(base).c_str());
-  if (directory == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (const dirent* entry = readdir(directory)) {
-    if (EqualsIgnoreCase(entry->d_name, name)) {
-      found = base + entry->d_name;
-      break;
-    }
-  }
-  closedir(directory);
-  return found;
-#else
-  std::error_code ec;
-  const fs::path directory = ToFsPath(base.empty() ? std::string(".") : base);
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (EqualsIgnoreCase(entry, name)) return base + entry;
-  }
-  return std::nullopt;
-#endif
-}
-
-}  // namespace
-
-std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
-  const std::string base = DirectoryBase(dir);
-  std::string exact = base + std::string(name);
-  std::error_code ec;
-  if (fs::exists(ToFsPath(exact), ec)) return exact;
-  return OtherSpelling(base, name).value_or(exact);
+  return base + std::string(name);
 }
 
 bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
-  // One look at the exact spelling; the directory is read only when that spelling is not there.
-  const std::string base = DirectoryBase(dir);
-  std::error_code ec;
-  const fs::file_status exact = fs::status(ToFsPath(base + std::string(name)), ec);
-  if (fs::exists(exact)) return fs::is_regular_file(exact);
-  const auto other = OtherSpelling(base, name);
-  return other && FileExists(*other);
+  return FileExists(FindFileInDirectory(dir, name));
 }
 
 bool FileExists(std::string_view path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(ToFsPath(path), ec);
 }
+
+#else
+
+namespace {
+
+// Every worksheet call asks several times whether a file of a data set exists, in any case. Listing the
+// directory for each question would cost more than the record-manager calls themselves, so listings are
+// kept per directory and trusted only while the directory's modification time is unchanged and lies well
+// before the listing was taken (a change within the file system's timestamp granularity would otherwise
+// go unseen).
+class DirectoryListings {
+ public:
+  // The entry names of `dir` that equal `name` ignoring case: the exact spelling when present, else the
+  // first other spelling, else nothing.
+  std::optional<std::string> Find(const std::string& dir, std::string_view name) {
+    std::lock_guard lock(mutex_);
+    if (listings_.size() >= kMaxDirectories && !listings_.count(dir)) listings_.clear();
+    Listing& listing = listings_[dir];
+    // One look at the directory serves the questions of one worksheet call, which follow each other within
+    // microseconds; anything later looks again.
+    const auto now = std::chrono::steady_clock::now();
+    if (!listing.valid || now - listing.checked_at > kReuseWindow) {
+      struct stat info {};
+      if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        listing.valid = false;
+        return std::nullopt;
+      }
+      if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec || listing.mtime_nsec != info.st_mtim.tv_nsec ||
+          listing.listed_at <= info.st_mtim.tv_sec + 1) {
+        Refresh(dir, info, listing);
+      }
+      listing.checked_at = now;
+    }
+    if (!listing.valid) return std::nullopt;
+    if (listing.exact.count(std::string(name))) return std::string(name);
+    const auto it = listing.by_upper.find(Upper(name));
+    if (it == listing.by_upper.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  struct Listing {
+    bool valid = false;
+    time_t mtime_sec = 0;
+    long mtime_nsec = 0;
+    time_t listed_at = 0;
+    std::chrono::steady_clock::time_point checked_at;
+    std::unordered_set<std::string> exact;
+    std::unordered_map<std::string, std::string> by_upper;
+  };
+
+  static std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  }
+
+  static constexpr size_t kMaxDirectories = 256;
+  static constexpr std::chrono::microseconds kReuseWindow{500};
+
+  static void Refresh(const std::string& dir, const struct stat& info, Listing& target) {
+    target = Listing{};
+    target.listed_at = std::time(nullptr);
+    target.mtime_sec = info.st_mtim.tv_sec;
+    target.mtime_nsec = info.st_mtim.tv_nsec;
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle) return;
+    while (const dirent* entry = ::readdir(handle)) {
+      const std::string entry_name = entry->d_name;
+      target.exact.insert(entry_name);
+      target.by_upper.emplace(Upper(entry_name), entry_name);
+    }
+    ::closedir(handle);
+    target.valid = true;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Listing> listings_;
+};
+
+DirectoryListings& Listings() {
+  static DirectoryListings listings;
+  return listings;
+}
+
+}  // namespace
+
+std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
+  std::string base(dir);
+  if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
+  const std::string native = NativePath(base.empty() ? std::string("./") : base);
+  if (auto found = Listings().Find(native, name)) return base + *found;
+  return base + std::string(name);
+}
+
+bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
+  std::string base(dir);
+  if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
+  return Listings().Find(NativePath(base.empty() ? std::string("./") : base), name).has_value();
+}
+
+bool FileExists(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat info {};
+  return ::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+#endif
 
 bool DirectoryExists(std::string_view path) {
   std::error_code ec;

@@ -113,6 +113,9 @@ int RunHelper(const std::string& mode, const std::string& file, const std::strin
           b.Insert(Numbered(n)) != status::kOk || a.Get(kOpEndTransaction, 0) != status::kOk) {
         return 202;
       }
+      // A moment between commits, so that the watching process, which is refused while a commit holds the
+      // files, gets to read on a busy machine.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
   return 199;
@@ -138,11 +141,14 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
   for (int round = 0; round < 30; ++round) {
     const pid_t pid = StartHelper("commit-loop", a_path, b_path);
     ASSERT_GT(pid, 0);
-    // Let it commit at least once, then kill it at a random moment.
-    for (int i = 0; i < 5000 && RecordCount(a) <= committed; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Let it commit at least once (a read during its commit is refused and counts as nothing seen yet),
+    // then kill it at a random moment.
+    int32_t seen = -1;
+    for (int i = 0; i < 60000 && seen <= committed; ++i) {
+      seen = RecordCount(a);
+      if (seen <= committed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_GT(RecordCount(a), committed) << "the helper commits nothing";
+    ASSERT_GT(seen, committed) << "the helper commits nothing";
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
     kill(pid, SIGKILL);
     ASSERT_EQ(WaitHelper(pid), -1) << "the helper stopped by itself";

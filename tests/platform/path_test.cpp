@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -38,6 +40,19 @@ TEST(FindFileInDirectory, FindsAnySpellingOfTheName) {
   EXPECT_EQ(FindFileInDirectory(dir.dir(), "accmas.dat"), dir.dir() + "ACCMAS.DAT");
   EXPECT_FALSE(FileExistsInDirectory(dir.dir(), "accprmgl.dat"));
   EXPECT_EQ(FindFileInDirectory(dir.dir(), "accprmgl.dat"), dir.dir() + "accprmgl.dat");
+}
+
+TEST(FindFileInDirectory, SeesFilesThatComeAndGo) {
+  testing::TempDir dir;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_FALSE(FileExistsInDirectory(dir.dir(), "Payusers.dat")) << round;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::ofstream(dir.File("PAYUSERS.DAT")) << "x";
+    EXPECT_TRUE(FileExistsInDirectory(dir.dir(), "Payusers.dat")) << round;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::filesystem::remove(dir.File("PAYUSERS.DAT"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 #ifndef _WIN32
