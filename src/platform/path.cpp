@@ -11,7 +11,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -96,20 +95,14 @@ class DirectoryListings {
     std::lock_guard lock(mutex_);
     if (listings_.size() >= kMaxDirectories && !listings_.count(dir)) listings_.clear();
     Listing& listing = listings_[dir];
-    // One look at the directory serves the questions of one worksheet call, which follow each other within
-    // microseconds; anything later looks again.
-    const auto now = std::chrono::steady_clock::now();
-    if (!listing.valid || now - listing.checked_at > kReuseWindow) {
-      struct stat info {};
-      if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        listing.valid = false;
-        return std::nullopt;
-      }
-      if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec || listing.mtime_nsec != info.st_mtim.tv_nsec ||
-          listing.listed_at <= info.st_mtim.tv_sec + 1) {
-        Refresh(dir, info, listing);
-      }
-      listing.checked_at = now;
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      listing.valid = false;
+      return std::nullopt;
+    }
+    if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec || listing.mtime_nsec != info.st_mtim.tv_nsec ||
+        listing.listed_at <= info.st_mtim.tv_sec + 1) {
+      Refresh(dir, info, listing);
     }
     if (!listing.valid) return std::nullopt;
     if (listing.exact.count(std::string(name))) return std::string(name);
@@ -124,7 +117,6 @@ class DirectoryListings {
     time_t mtime_sec = 0;
     long mtime_nsec = 0;
     time_t listed_at = 0;
-    std::chrono::steady_clock::time_point checked_at;
     std::unordered_set<std::string> exact;
     std::unordered_map<std::string, std::string> by_upper;
   };
@@ -136,7 +128,6 @@ class DirectoryListings {
   }
 
   static constexpr size_t kMaxDirectories = 256;
-  static constexpr std::chrono::microseconds kReuseWindow{500};
 
   static void Refresh(const std::string& dir, const struct stat& info, Listing& target) {
     target = Listing{};
