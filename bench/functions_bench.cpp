@@ -4,7 +4,9 @@
 // frame adds on top is the directory tests, path handling, layout selection and the result.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -22,6 +24,8 @@ const testing::TempDir& Demo() {
   static bool built = [] {
     std::ifstream in(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json");
     pastel::BuildDataSet(dir.dir(), nlohmann::json::parse(in));
+    // A data set in use was not written in the last second; one that was is listed afresh on every look.
+    std::filesystem::last_write_time(dir.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     return true;
   }();
   (void)built;
@@ -49,7 +53,8 @@ void BM_CompanyDetailsName(benchmark::State& state) {
   functions::Ttallyx10 tallyx(session);
   const auto company = platform::Variant::Text(Demo().dir());
   const auto field = platform::Variant::Text("NAME");
-  for (auto _ : state) benchmark::DoNotOptimize(tallyx.CompanyDetails(company, field));
+  const functions::FunctionInfo& function = *functions::FindFunction("CompanyDetails");
+  for (auto _ : state) benchmark::DoNotOptimize(tallyx.Call(function, {company, field}));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CompanyDetailsName);
@@ -65,7 +70,8 @@ void BM_GetVersion(benchmark::State& state) {
   pastel::Session session(&btrieve::EngineBtrCall);
   functions::Ttallyx10 tallyx(session);
   const auto company = platform::Variant::Text(Demo().dir());
-  for (auto _ : state) benchmark::DoNotOptimize(tallyx.GetVersion(company));
+  const functions::FunctionInfo& function = *functions::FindFunction("GetVersion");
+  for (auto _ : state) benchmark::DoNotOptimize(tallyx.Call(function, {company}));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetVersion);
@@ -79,3 +85,4 @@ BENCHMARK(BM_GetVersionFloor);
 
 }  // namespace
 }  // namespace tallyx
+

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "functions/frame.h"
+#include "platform/path.h"
 
 namespace tallyx::functions {
 namespace {
@@ -46,6 +47,7 @@ Variant Ttallyx10::Call(const FunctionInfo& function, std::vector<Variant> args)
     throw NotAvailable(std::string(function.name) + " is not available in this version of Tallyx");
   }
   args.resize(function.parameters.size());
+  const platform::DirectoryLookScope one_look;  // the call sees the data set's directory at one moment
   return it->second(*this, args);
 }
 

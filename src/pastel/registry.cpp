@@ -21,7 +21,7 @@ int16_t OpenObject(PastelFile& file, const std::string& path, int16_t version) {
 bool OpenInSlot(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::string_view company, int16_t version) {
   const FileLayout& layout = LayoutOf(id);
   CloseFileIn(slot);  // an object still in the slot is closed, never dropped open
-  slot = std::make_unique<PastelFile>(layout, s.btrcall());
+  slot = s.NewFile(id);
   // The file as the table spells it; another spelling of its name only when that one is not there, so that
   // the usual open costs the record manager's look at the file and nothing more.
   const std::string dir = platform::NormaliseCompanyPath(company);
@@ -59,7 +59,12 @@ bool OpenFile(Session& s, FileId id, std::string_view company, int16_t version) 
   return OpenInSlot(s, slot, id, company, version);
 }
 
-void CloseFile(Session& s, FileId id) { CloseFileIn(s.Slot(id)); }
+void CloseFile(Session& s, FileId id) {
+  auto& slot = s.Slot(id);
+  if (!slot) return;
+  if (slot->IsOpen) slot->Close();
+  s.Recycle(id, std::move(slot));
+}
 
 void CloseFileIn(std::unique_ptr<PastelFile>& slot) {
   if (!slot) return;

@@ -36,12 +36,18 @@ class Session {
   // The file in a slot, or nullptr.
   PastelFile* Loaded(FileId id) { return Slot(id).get(); }
 
+  // A file object for the slot of `id`: a closed one kept from an earlier open (objects of a kind are alike
+  // once Init has run), or a new one. Recycle keeps a closed object for the next open.
+  std::unique_ptr<PastelFile> NewFile(FileId id);
+  void Recycle(FileId id, std::unique_ptr<PastelFile> file);
+
   // The batch file object, created once and kept (see OpenBatch).
   std::unique_ptr<PastelFile> batch;
 
  private:
   btrieve::BtrCallFn btrcall_;
   std::array<std::unique_ptr<PastelFile>, kFileCount> slots_;
+  std::array<std::unique_ptr<PastelFile>, kFileCount> spares_;
 };
 
 }  // namespace tallyx::pastel

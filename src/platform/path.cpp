@@ -55,7 +55,7 @@ std::string NormaliseCompanyPath(std::string_view path) {
 std::string NativePath(std::string_view path) {
   std::string result(path);
 #ifndef _WIN32
-  std::replace(result.begin(), result.end(), '\\', '/');
+  for (size_t at = result.find('\\'); at != std::string::npos; at = result.find('\\', at + 1)) result[at] = '/';
 #endif
   return result;
 }
@@ -68,6 +68,9 @@ std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
   if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
   return base + std::string(name);
 }
+
+DirectoryLookScope::DirectoryLookScope() = default;
+DirectoryLookScope::~DirectoryLookScope() = default;
 
 bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
   return FileExists(FindFileInDirectory(dir, name));
@@ -95,14 +98,19 @@ class DirectoryListings {
     std::lock_guard lock(mutex_);
     if (listings_.size() >= kMaxDirectories && !listings_.count(dir)) listings_.clear();
     Listing& listing = listings_[dir];
-    struct stat info {};
-    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      listing.valid = false;
-      return std::nullopt;
-    }
-    if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec || listing.mtime_nsec != info.st_mtim.tv_nsec ||
-        listing.listed_at <= info.st_mtim.tv_sec + 1) {
-      Refresh(dir, info, listing);
+    const bool seen_in_scope = scope_depth_ > 0 && listing.scope == scope_generation_;
+    if (!seen_in_scope) {
+      struct stat info {};
+      if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        listing = Listing{};
+        listing.scope = scope_generation_;
+        return std::nullopt;
+      }
+      if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec ||
+          listing.mtime_nsec != info.st_mtim.tv_nsec || listing.listed_at <= info.st_mtim.tv_sec + 1) {
+        Refresh(dir, info, listing);
+      }
+      listing.scope = scope_generation_;
     }
     if (!listing.valid) return std::nullopt;
     if (listing.exact.count(std::string(name))) return std::string(name);
@@ -111,12 +119,22 @@ class DirectoryListings {
     return it->second;
   }
 
+  void EnterScope() {
+    std::lock_guard lock(mutex_);
+    if (scope_depth_++ == 0) ++scope_generation_;
+  }
+  void LeaveScope() {
+    std::lock_guard lock(mutex_);
+    --scope_depth_;
+  }
+
  private:
   struct Listing {
     bool valid = false;
     time_t mtime_sec = 0;
     long mtime_nsec = 0;
     time_t listed_at = 0;
+    uint64_t scope = 0;  // the scope in which the directory was last looked at
     std::unordered_set<std::string> exact;
     std::unordered_map<std::string, std::string> by_upper;
   };
@@ -147,6 +165,8 @@ class DirectoryListings {
 
   std::mutex mutex_;
   std::unordered_map<std::string, Listing> listings_;
+  int scope_depth_ = 0;
+  uint64_t scope_generation_ = 1;  // 0 marks a listing never looked at in a scope
 };
 
 DirectoryListings& Listings() {
@@ -155,6 +175,9 @@ DirectoryListings& Listings() {
 }
 
 }  // namespace
+
+DirectoryLookScope::DirectoryLookScope() { Listings().EnterScope(); }
+DirectoryLookScope::~DirectoryLookScope() { Listings().LeaveScope(); }
 
 std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
   std::string base(dir);

@@ -28,6 +28,17 @@ std::string NativePath(std::string_view path);
 // name exists in any spelling of upper and lower case, that spelling is returned; otherwise `dir` + `name`.
 std::string FindFileInDirectory(std::string_view dir, std::string_view name);
 
+// While one of these exists, each directory is looked at once: the questions of one worksheet call about the
+// files of a data set see the directory as it was at the first of them, as if asked at one moment. Outside
+// a scope every question looks again.
+class DirectoryLookScope {
+ public:
+  DirectoryLookScope();
+  ~DirectoryLookScope();
+  DirectoryLookScope(const DirectoryLookScope&) = delete;
+  DirectoryLookScope& operator=(const DirectoryLookScope&) = delete;
+};
+
 // True when `name` exists in `dir`, in any case.
 bool FileExistsInDirectory(std::string_view dir, std::string_view name);
 
