@@ -29,7 +29,7 @@ class HttpFetcher {
 struct FetchLimits {
   DWORD connect_timeout_ms = 5000;
   DWORD receive_timeout_ms = 5000;  // one read waiting longer fails the download
-  DWORD total_ms = 10000;           // the whole download, checked after each read
+  DWORD total_ms = 10000;           // the longest Excel waits, connection included
   size_t max_bytes = 64 * 1024;     // a version file is a few lines
 };
 
