@@ -3,24 +3,13 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/number_format.h"
 #include "platform/text.h"
 
 namespace tallyx::formula {
 namespace {
 
 bool IsSpace(char c) { return c >= 1 && c <= ' '; }
-
-// The integer value of a text as the string-to-integer conversion reads it: optional leading blanks, an
-// optional sign, decimal digits, and nothing else; 32-bit.
-std::optional<int64_t> IntegerValue(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  int32_t value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
@@ -91,10 +80,10 @@ void AccountList::Expand(int width, Padding padding) {
   padding_ = padding;
   for (std::string& entry : entries_) {
     if (entry.find("..") == std::string::npos) continue;
-    const auto first = IntegerValue(std::string_view(entry).substr(0, static_cast<size_t>(width)));
+    const auto first = platform::ParseWholeNumber(std::string_view(entry).substr(0, static_cast<size_t>(width)));
     const size_t end_at = static_cast<size_t>(width) + 2;
     const auto last =
-        end_at <= entry.size() ? IntegerValue(std::string_view(entry).substr(end_at)) : std::nullopt;
+        end_at <= entry.size() ? platform::ParseWholeNumber(std::string_view(entry).substr(end_at)) : std::nullopt;
     if (!first || !last) continue;
     entry = kSkip;
     ranges_.push_back({*first, *last});

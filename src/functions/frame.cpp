@@ -5,7 +5,8 @@
 
 namespace tallyx::functions {
 
-bool EnterCompany(pastel::Session& session, platform::Variant& company, platform::Variant& result, DirectoryTest test) {
+bool EnterCompany(pastel::Session& session, platform::Variant& company, platform::Variant& result, DirectoryTest test,
+                  bool store_path) {
   const std::string text = platform::AsText(company);
   if (test != DirectoryTest::kNone && !pastel::IsPastelDirectory(text)) {
     result =
@@ -14,7 +15,7 @@ bool EnterCompany(pastel::Session& session, platform::Variant& company, platform
   }
   const std::string normalised = platform::NormaliseCompanyPath(text);
   company = platform::Variant::Text(normalised);
-  session.company_path = normalised;
+  if (store_path) session.company_path = normalised;
   const pastel::Detection detection = pastel::DetectVersion(session.btrcall(), normalised);
   session.version = detection.version;
   session.company_name = detection.company_name;

@@ -27,7 +27,9 @@ enum class DirectoryTest {
 
 // Frame steps 2 to 4. Converts Company as text; applies the directory test (false with the result set when
 // it fails); normalises the path, writes it back into `company` and makes it the session's current path;
-// detects the data set and stores its version code and company name in the session.
-bool EnterCompany(pastel::Session& session, platform::Variant& company, platform::Variant& result, DirectoryTest test);
+// detects the data set and stores its version code and company name in the session. With `store_path`
+// false the session keeps its current company path (the normalised path is still written back).
+bool EnterCompany(pastel::Session& session, platform::Variant& company, platform::Variant& result, DirectoryTest test,
+                  bool store_path = true);
 
 }  // namespace tallyx::functions

@@ -36,9 +36,10 @@ constexpr int kFullRecord = 4044;
 // A parameter file opened for detection, closed when it goes out of scope.
 class ParameterFile {
  public:
-  ParameterFile(btrieve::BtrCallFn btrcall, const std::string& path) : file_(btrcall) {
+  // The parameter file of directory `dir` (normalised).
+  ParameterFile(btrieve::BtrCallFn btrcall, const std::string& dir) : file_(btrcall), dir_(dir) {
     file_.Init();
-    file_.SetFileName(path);
+    file_.SetFileName(dir + kName);
     file_.SetDataBuffer(buffer_.data());
     file_.SetDataLength(kFullRecord);
     file_.SetKeyNumber(0);
@@ -49,7 +50,15 @@ class ParameterFile {
   ParameterFile(const ParameterFile&) = delete;
   ParameterFile& operator=(const ParameterFile&) = delete;
 
-  bool Open() { return file_.Open() == 0; }
+  // The name as spelled here first; another spelling only when that one is not there.
+  bool Open() {
+    const int16_t status = file_.Open();
+    if (status != btrieve::status::kFileNotFound) return status == 0;
+    const std::string other = platform::FindFileInDirectory(dir_, kName);
+    if (other == dir_ + kName) return false;
+    file_.SetFileName(other);
+    return file_.Open() == 0;
+  }
   // Reads the first record with a buffer of `length` bytes; a longer record fills the buffer's leading part.
   // Returns the number of bytes read, 0 when nothing was read.
   int ReadFirst(int length) {
@@ -68,8 +77,11 @@ class ParameterFile {
   uint8_t Byte(int offset) const { return buffer_[static_cast<size_t>(offset)]; }
 
  private:
+  static constexpr const char* kName = "accprmgl.dat";
+
   std::array<uint8_t, kFullRecord> buffer_{};
   BFile file_;
+  std::string dir_;
 };
 
 }  // namespace
@@ -98,10 +110,9 @@ uint8_t VersionMarkerOf(int code) {
 Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company) {
   const std::string dir = platform::NormaliseCompanyPath(company);
   if (platform::FileExistsInDirectory(dir, "Payusers.dat")) return {kVersionPayroll, "Payroll Data set"};
-  const std::string path = platform::FindFileInDirectory(dir, "accprmgl.dat");
 
   {
-    ParameterFile file(btrcall, path);
+    ParameterFile file(btrcall, dir);
     if (file.Open()) {
       const int read = file.ReadFirst(kFullRecord);
       const uint8_t marker = read > kMarkerOffset ? file.Byte(kMarkerOffset) : 0;
@@ -117,7 +128,7 @@ Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company) {
   } else if (platform::FileExistsInDirectory(dir, "Accrecpt.dat")) {
     candidate = 3;
   }
-  ParameterFile file(btrcall, path);
+  ParameterFile file(btrcall, dir);
   if (!file.Open()) return {kVersionUnreadable, "Error opening Pastel Data"};
   const int32_t length = file.RecordLength();
   int16_t code = length <= 3851 ? 1 : (candidate != 0 ? candidate : 2);

@@ -33,6 +33,14 @@ bool IsInteger(FieldType t) { return t == FieldType::kByte || t == FieldType::kI
 
 }  // namespace
 
+std::vector<Placement> PlacedIn(const std::vector<Versions>& groups, const std::vector<int>& offsets, int first_width) {
+  std::vector<Placement> placements;
+  for (size_t k = 0; k < groups.size() && k < offsets.size(); ++k) {
+    if (offsets[k] != kAbsent) placements.push_back({groups[k], offsets[k], k == 0 ? first_width : 0});
+  }
+  return placements;
+}
+
 std::optional<Field::Location> Field::Locate(int16_t code, int i, int j) const {
   if (!IsLayoutVersion(code)) return std::nullopt;
   const int inner = count2 > 0 ? count2 : 1;

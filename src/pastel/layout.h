@@ -39,6 +39,12 @@ struct Placement {
   int width = 0;
 };
 
+// A field's placements over groups of version codes: offsets[k] is its offset in groups[k], kAbsent where the
+// field does not exist; `first_width` narrows a text in the first group (0 keeps the field's width).
+inline constexpr int kAbsent = -1;
+std::vector<Placement> PlacedIn(const std::vector<Versions>& groups, const std::vector<int>& offsets,
+                                int first_width = 0);
+
 struct Field {
   std::string name;
   FieldType type = FieldType::kChar;

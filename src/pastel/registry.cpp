@@ -22,7 +22,15 @@ bool OpenInSlot(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::s
   const FileLayout& layout = LayoutOf(id);
   CloseFileIn(slot);  // an object still in the slot is closed, never dropped open
   slot = std::make_unique<PastelFile>(layout, s.btrcall());
-  s.last_open_status = OpenObject(*slot, FilePath(company, layout.file_name), version);
+  // The file as the table spells it; another spelling of its name only when that one is not there, so that
+  // the usual open costs the record manager's look at the file and nothing more.
+  const std::string dir = platform::NormaliseCompanyPath(company);
+  const std::string exact = dir + layout.file_name;
+  s.last_open_status = OpenObject(*slot, exact, version);
+  if (s.last_open_status == btrieve::status::kFileNotFound) {
+    const std::string other = FilePath(company, layout.file_name);
+    if (other != exact) s.last_open_status = OpenObject(*slot, other, version);
+  }
   return s.last_open_status == 0;
 }
 
@@ -107,6 +115,11 @@ FileGuard::~FileGuard() {
 bool FileGuard::Open(FileId id) {
   files_.push_back(id);
   return OpenFile(session_, id, session_.company_path, session_.version);
+}
+
+bool FileGuard::OpenAt(FileId id, std::string_view company) {
+  files_.push_back(id);
+  return OpenFile(session_, id, company, session_.version);
 }
 
 bool FileGuard::OpenInventoryGroup() {

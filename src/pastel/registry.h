@@ -50,6 +50,8 @@ class FileGuard {
 
   // Opens with the session's current company path and version code.
   bool Open(FileId id);
+  // Opens from `company` rather than the session's current company path.
+  bool OpenAt(FileId id, std::string_view company);
   bool OpenInventoryGroup();
   bool OpenHistoryGroup();
 

@@ -20,11 +20,10 @@ Decimal ToDecimal(double value, std::optional<int> significant) {
   Decimal d;
   d.negative = std::signbit(value);
   char buffer[64];
-  std::to_chars_result r = significant
-                               ? std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                               std::chars_format::scientific, *significant - 1)
-                               : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                               std::chars_format::scientific);
+  std::to_chars_result r =
+      significant ? std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                  *significant - 1)
+                  : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
   std::string_view text(buffer, static_cast<size_t>(r.ptr - buffer));
   const size_t e = text.find('e');
   std::string mantissa(text.substr(0, e));
@@ -132,6 +131,16 @@ std::optional<double> ParseNumberText(std::string_view text) {
     }
   }
   double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<int32_t> ParseWholeNumber(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  int32_t value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
   return value;

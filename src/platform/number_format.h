@@ -1,9 +1,10 @@
 // Number texts and rounding shared by the worksheet functions and the tools.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 
 namespace tallyx::platform {
 
@@ -25,5 +26,9 @@ double RoundHalfAwayFromZero(double value, int decimals);
 // Parses a number written in a text: blanks around it, an optional sign, digits with an optional decimal
 // point, an optional exponent. Nothing for anything else.
 std::optional<double> ParseNumberText(std::string_view text);
+
+// Reads a whole number as the string-to-integer conversion does: optional leading blanks, an optional sign,
+// decimal digits and nothing else, within 32 bits. Nothing for anything else ("", " ", "12 ", "1.5").
+std::optional<int32_t> ParseWholeNumber(std::string_view text);
 
 }  // namespace tallyx::platform

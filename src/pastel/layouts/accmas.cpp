@@ -5,17 +5,10 @@
 namespace tallyx::pastel {
 namespace {
 
-constexpr Versions kA{1, 1};
-constexpr Versions kB{2, 4};
-constexpr Versions kC{5, kHighestVersion};
+// Version 1, versions 2-4, versions 5 and up.
+const std::vector<Versions> kGroups = {{1, 1}, {2, 4}, {5, kHighestVersion}};
 
-std::vector<Placement> At(int a, int b, int c, int a_width = 0) {
-  std::vector<Placement> p;
-  if (a >= 0) p.push_back({kA, a, a_width});
-  if (b >= 0) p.push_back({kB, b});
-  if (c >= 0) p.push_back({kC, c});
-  return p;
-}
+std::vector<Placement> At(int a, int b, int c, int a_width = 0) { return PlacedIn(kGroups, {a, b, c}, a_width); }
 
 }  // namespace
 
@@ -27,7 +20,7 @@ void DeclareAccmas(FileLayout& layout) {
       {"Description", T::kChar, 40, 1, 0, At(8, 9, 9)},
       {"RepCategory", T::kI16, 2, 1, 0, At(48, 49, 49)},
       {"ExternalCode", T::kChar, 12, 1, 0, At(50, 51, 51)},
-      {"GaapCode", T::kChar, 15, 1, 0, At(-1, -1, 63)},
+      {"GaapCode", T::kChar, 15, 1, 0, At(kAbsent, kAbsent, 63)},
       {"MainAccountFlag", T::kI16, 2, 1, 0, At(62, 63, 78)},
       {"ThisYear", T::kF64, 8, 13, 0, At(64, 65, 80)},
       {"LastYear", T::kF64, 8, 13, 0, At(168, 169, 184)},

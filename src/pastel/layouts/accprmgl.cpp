@@ -5,18 +5,12 @@
 namespace tallyx::pastel {
 namespace {
 
-constexpr Versions kV1{1, 1};
-constexpr Versions kV23{2, 3};
-constexpr Versions kV4Up{4, kHighestVersion};
 constexpr Versions kV8Up{8, kHighestVersion};
+// Version 1, versions 2-3, versions 4 and up.
+const std::vector<Versions> kGroups = {{1, 1}, {2, 3}, {4, kHighestVersion}};
 
-// Offsets for version 1, versions 2-3 and versions 4 and up; -1 where the field is absent.
 std::vector<Placement> At(int v1, int v23, int v4up, int v1_width = 0) {
-  std::vector<Placement> p;
-  if (v1 >= 0) p.push_back({kV1, v1, v1_width});
-  if (v23 >= 0) p.push_back({kV23, v23});
-  if (v4up >= 0) p.push_back({kV4Up, v4up});
-  return p;
+  return PlacedIn(kGroups, {v1, v23, v4up}, v1_width);
 }
 
 }  // namespace
@@ -35,14 +29,14 @@ void DeclareAccprmgl(FileLayout& layout) {
       {"PeriodName", T::kChar, 20, 13, 0, At(262, 264, 264)},
       {"CurrentPeriod", T::kI16, 2, 1, 0, At(782, 784, 784)},
       {"BankEntryType", T::kI16, 2, 30, 0, At(784, 786, 794)},
-      {"BankAccount", T::kChar, 7, 30, 0, At(-1, 846, 854)},
+      {"BankAccount", T::kChar, 7, 30, 0, At(kAbsent, 846, 854)},
       {"BankCurrency", T::kI16, 2, 30, 0, At(1024, 1056, 1064)},
       {"EntryTypeName", T::kChar, 20, 90, 0, At(1324, 1356, 1364)},
       {"CompanyName", T::kChar, 40, 1, 0, At(3484, 3516, 3524)},
       {"Address", T::kChar, 30, 5, 0, At(3524, 3556, 3564), true},
       {"Info", T::kChar, 30, 5, 0, At(3674, 3706, 3714), true},
       {"HomeCurrencySymbol", T::kChar, 3, 1, 0, At(3826, 3858, 3866)},
-      {"VersionMarker", T::kByte, 1, 1, 0, At(-1, -1, 3941)},
+      {"VersionMarker", T::kByte, 1, 1, 0, At(kAbsent, kAbsent, 3941)},
       {"CompanyRegNo", T::kChar, 20, 1, 0, {{kV8Up, 4004}}},
       {"CompanyTaxNo", T::kChar, 20, 1, 0, {{kV8Up, 4024}}},
   };

@@ -7,5 +7,11 @@ namespace tallyx::pastel {
 
 void DeclareAccprmgl(FileLayout& layout);
 void DeclareAccmas(FileLayout& layout);
+void DeclareAccmasb(FileLayout& layout);
+void DeclareCategory(FileLayout& layout);  // accfcat.dat and accrcat.dat share one record
+void DeclareAccgaap(FileLayout& layout);
+void DeclareAccjcode(FileLayout& layout);
+void DeclareAcccctrn(FileLayout& layout);
+void DeclareAcccbcur(FileLayout& layout);
 
 }  // namespace tallyx::pastel

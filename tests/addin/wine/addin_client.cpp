@@ -312,7 +312,9 @@ void CheckCalls(const std::wstring& data_set) {
     const InvokeResult error_argument = Call(tallyx, kCompanyDetails, {&company.v, &na.v});
     CHECK(error_argument.hr == DISP_E_EXCEPTION && !error_argument.description.empty());
     Var account(L"1000000"), period(L"YEAR TO DATE");
-    for (DISPID id : {kGLBalance, kSLAge}) {  // functions this version does not have yet
+    // A number comes back as a double.
+    CHECK(Call(tallyx, kGLBalance, {&company.v, &account.v, &period.v}).type == VT_R8);
+    for (DISPID id : {kSLAge}) {  // functions this version does not have yet
       const InvokeResult not_available = Call(tallyx, id, {&company.v, &account.v, &period.v});
       CHECK(not_available.hr == DISP_E_EXCEPTION);
       CHECK(not_available.description.find("not available") != std::string::npos);

@@ -43,9 +43,15 @@ check("CompanyDetails of a folder without a data set", tallyx.CompanyDetails(not
 check("CompanyDetails with the company as a number", tallyx.CompanyDetails(1000000, "NAME"),
       "** Not a valid Pastel Directory **");
 
-// GLBalance is not part of this version yet: the call fails, and says so.
-var message = fails("GLBalance", function () { return tallyx.GLBalance(dataSet, "1000000", "YEAR TO DATE"); });
-check("GLBalance message", message.indexOf("not available") >= 0, true);
+check("GLBalance of one account", tallyx.GLBalance(dataSet, "1000000", "YEAR TO DATE"), -3300.5);
+check("GLBalance of a range and a number", tallyx.GLBalance(dataSet, "1000000..1000010", "year to date"), -3350.5);
+check("GLBalance with the account as a number", tallyx.GLBalance(dataSet, 1000010, "YEAR TO DATE"), -50);
+check("GLBalance of a folder without a data set", tallyx.GLBalance(notADataSet, "1000000", "YEAR TO DATE"),
+      "** Not a valid Pastel Directory **");
+
+// A function this version does not have yet fails the call, and says so.
+var message = fails("SLAge", function () { return tallyx.SLAge(dataSet, "000001", 1, "2026-12-31"); });
+check("SLAge message", message.indexOf("not available") >= 0, true);
 
 // A failed call leaves nothing behind: the next one works.
 check("CompanyDetails after a failed call", tallyx.CompanyDetails(dataSet, "NAME"), name);
