@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "addin/addin_module.h"
 #include "addin/class_factory.h"
 #include "addin/module.h"
 #include "addin/registration.h"
@@ -33,6 +34,7 @@ HRESULT Guarded(HRESULT (*action)(Scope), Scope scope) noexcept {
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     tallyx::addin::SetModuleHandle(instance);
+    tallyx::addin::NoteProcessCommandLine();
     DisableThreadLibraryCalls(instance);
   }
   return TRUE;

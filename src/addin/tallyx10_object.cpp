@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "addin/addin_session.h"
+#include "addin/task_dialog.h"
+#include "addin/version_reader.h"
 #include "addin/com_variant.h"
 #include "addin/module.h"
 #include "functions/function_table.h"
@@ -56,8 +58,8 @@ std::string UpperName(LPOLESTR name) { return platform::UpperAscii(Utf8(name ? n
 Tallyx10Object::Tallyx10Object() { AddModuleReference(); }
 
 Tallyx10Object::~Tallyx10Object() {
+  module_.reset();
   if (type_info_) type_info_->Release();
-  if (application_) application_->Release();
   ReleaseModuleReference();
 }
 
@@ -69,6 +71,8 @@ HRESULT Tallyx10Object::QueryInterface(REFIID riid, void** object) {
     *object = static_cast<ISupportErrorInfo*>(this);
   } else if (riid == kIidExtensibility2) {
     *object = static_cast<IDTExtensibility2*>(&connection_);
+  } else if (riid == kIidRibbonExtensibility) {
+    *object = static_cast<IRibbonExtensibility*>(&ribbon_);
   } else {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -119,6 +123,10 @@ HRESULT Tallyx10Object::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, 
   if (!names || !ids || count == 0) return E_INVALIDARG;
   try {
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    if (const DISPID callback = RibbonCallbackId(names[0])) {
+      ids[0] = callback;
+      return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    }
     const FunctionInfo* function = functions::FindFunction(Utf8(names[0] ? names[0] : L""));
     if (!function) return DISP_E_UNKNOWNNAME;
     ids[0] = function->dispid;
@@ -141,6 +149,7 @@ HRESULT Tallyx10Object::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, 
 HRESULT Tallyx10Object::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                EXCEPINFO* exception, UINT* argument_error) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (id >= kRibbonOnLoad && id <= kRibbonVersionLabel) return InvokeRibbonCallback(id, params, result);
   size_t index = 0;
   const FunctionInfo* function = FunctionByDispid(id, index);
   if (!function || !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
@@ -237,21 +246,105 @@ HRESULT Tallyx10Object::Connection::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAM
   return E_NOTIMPL;
 }
 
+TAddInModule& Tallyx10Object::Module() {
+  if (!module_) {
+    static WindowsUi ui;
+    static WinInetFetcher fetcher;
+    AddInServices services;
+    services.ui = &ui;
+    services.fetcher = &fetcher;
+    services.started_by_automation = ProcessStartedByAutomation();
+    module_ = std::make_unique<TAddInModule>(std::move(services));
+  }
+  return *module_;
+}
+
 HRESULT Tallyx10Object::Connection::OnConnection(IDispatch* application, int, IDispatch*, SAFEARRAY**) {
-  if (application) application->AddRef();
-  if (owner_.application_) owner_.application_->Release();
-  owner_.application_ = application;
+  try {
+    owner_.Module().Startup(application);
+  } catch (...) {
+    // Out of memory making the module: Excel goes on without the add-in's ribbon.
+  }
   return S_OK;
 }
 
 HRESULT Tallyx10Object::Connection::OnDisconnection(int, SAFEARRAY**) {
-  if (owner_.application_) owner_.application_->Release();
-  owner_.application_ = nullptr;
+  if (owner_.module_) owner_.module_->Shutdown();
   return S_OK;
 }
 
 HRESULT Tallyx10Object::Connection::OnAddInsUpdate(SAFEARRAY**) { return S_OK; }
-HRESULT Tallyx10Object::Connection::OnStartupComplete(SAFEARRAY**) { return S_OK; }
+HRESULT Tallyx10Object::Connection::OnStartupComplete(SAFEARRAY**) {
+  if (owner_.module_) owner_.module_->Startup(nullptr);
+  return S_OK;
+}
 HRESULT Tallyx10Object::Connection::OnBeginShutdown(SAFEARRAY**) { return S_OK; }
+
+// The ribbon face.
+
+HRESULT Tallyx10Object::Ribbon::QueryInterface(REFIID riid, void** object) { return owner_.QueryInterface(riid, object); }
+ULONG Tallyx10Object::Ribbon::AddRef() { return owner_.AddRef(); }
+ULONG Tallyx10Object::Ribbon::Release() { return owner_.Release(); }
+HRESULT Tallyx10Object::Ribbon::GetTypeInfoCount(UINT* count) { return owner_.GetTypeInfoCount(count); }
+HRESULT Tallyx10Object::Ribbon::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) {
+  return owner_.GetTypeInfo(index, lcid, info);
+}
+HRESULT Tallyx10Object::Ribbon::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+  return owner_.GetIDsOfNames(riid, names, count, lcid, ids);
+}
+HRESULT Tallyx10Object::Ribbon::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                       VARIANT* result, EXCEPINFO* exception, UINT* argument_error) {
+  return owner_.Invoke(id, riid, lcid, flags, params, result, exception, argument_error);
+}
+
+HRESULT Tallyx10Object::Ribbon::GetCustomUI(BSTR, BSTR* ribbon_xml) {
+  if (!ribbon_xml) return E_POINTER;
+  try {
+    *ribbon_xml = SysAllocString(RibbonXml().c_str());
+  } catch (...) {
+    *ribbon_xml = nullptr;
+  }
+  return *ribbon_xml ? S_OK : E_OUTOFMEMORY;
+}
+
+// The callbacks get the IRibbonControl (or, for onLoad, the IRibbonUI) as their one argument; getLabel and
+// getVisible answer through the result.
+HRESULT Tallyx10Object::InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARIANT* result) noexcept {
+  if (result) VariantInit(result);
+  try {
+    TAddInModule& module = Module();
+    switch (id) {
+      case kRibbonOnLoad: {
+        IDispatch* ribbon_ui = nullptr;
+        if (params && params->cArgs >= 1) {
+          const VARIANT& arg = params->rgvarg[params->cArgs - 1];
+          if (arg.vt == VT_DISPATCH) ribbon_ui = arg.pdispVal;
+          if (arg.vt == (VT_DISPATCH | VT_BYREF) && arg.ppdispVal) ribbon_ui = *arg.ppdispVal;
+        }
+        module.RibbonLoaded(ribbon_ui);
+        return S_OK;
+      }
+      case kRibbonAbout:
+        RunCommand([&module] { module.About(); });
+        return S_OK;
+      case kRibbonVersionVisible:
+        if (result) {
+          result->vt = VT_BOOL;
+          result->boolVal = module.version_label_visible() ? VARIANT_TRUE : VARIANT_FALSE;
+        }
+        return S_OK;
+      case kRibbonVersionLabel:
+        if (result) {
+          result->bstrVal = SysAllocString(module.version_label_caption().c_str());
+          if (!result->bstrVal) return E_OUTOFMEMORY;
+          result->vt = VT_BSTR;
+        }
+        return S_OK;
+      default: return DISP_E_MEMBERNOTFOUND;
+    }
+  } catch (...) {
+    return E_FAIL;
+  }
+}
 
 }  // namespace tallyx::addin

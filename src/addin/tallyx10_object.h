@@ -1,5 +1,7 @@
 // Tallyx10, the one COM class of the add-in, in both its roles: the automation object whose ITallyx10
-// methods are the worksheet functions, and the COM add-in that Excel connects through IDTExtensibility2.
+// methods are the worksheet functions, and the COM add-in that Excel connects through IDTExtensibility2 and
+// asks for its ribbon through IRibbonExtensibility. The ribbon's callbacks arrive through this object's
+// IDispatch, under names no worksheet function has.
 //
 // Each method converts its VARIANT arguments, runs the portable function and converts the result. Nothing is
 // thrown out of a method: a failed call returns a failure HRESULT with the message as error information
@@ -11,9 +13,12 @@
 #include <oaidl.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
+#include "addin/addin_module.h"
 #include "addin/extensibility.h"
+#include "addin/ribbon.h"
 #include "tallyx_h.h"
 
 namespace tallyx::addin {
@@ -67,6 +72,27 @@ class Tallyx10Object final : public ITallyx10, public ISupportErrorInfo {
     Tallyx10Object& owner_;
   };
 
+  class Ribbon final : public IRibbonExtensibility {
+   public:
+    explicit Ribbon(Tallyx10Object& owner) : owner_(owner) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* argument_error) override;
+    HRESULT STDMETHODCALLTYPE GetCustomUI(BSTR ribbon_id, BSTR* ribbon_xml) override;
+
+   private:
+    Tallyx10Object& owner_;
+  };
+
+  // The add-in module, made when Excel connects.
+  TAddInModule& Module();
+  HRESULT InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARIANT* result) noexcept;
+
   // Runs function `index` of the table with `count` arguments; on failure `message` says why.
   HRESULT Run(size_t index, const VARIANT* const* args, size_t count, VARIANT* result, std::wstring& message) noexcept;
   // The vtable entry of every method: Run, with the message as the thread's error information.
@@ -76,8 +102,9 @@ class Tallyx10Object final : public ITallyx10, public ISupportErrorInfo {
 
   std::atomic<ULONG> references_{1};
   Connection connection_{*this};
+  Ribbon ribbon_{*this};
+  std::unique_ptr<TAddInModule> module_;
   ITypeInfo* type_info_ = nullptr;     // the dispatch view, for GetTypeInfo and GetIDsOfNames
-  IDispatch* application_ = nullptr;  // the host application while Excel has the add-in connected
 };
 
 }  // namespace tallyx::addin

@@ -1,0 +1,165 @@
+#include "addin/addin_module.h"
+
+#include <shlobj.h>
+
+#include <cwctype>
+
+#include "addin/com_variant.h"
+#include "addin/task_dialog.h"
+#include "platform/text.h"
+#include "platform/version_file.h"
+
+namespace tallyx::addin {
+namespace {
+
+bool g_started_by_automation = false;
+
+std::wstring CommonAppData() {
+  wchar_t path[MAX_PATH] = L"";
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return path;
+}
+
+// Creates `folder` with every missing parent; true when it exists afterwards.
+bool MakeFolders(const std::wstring& folder) {
+  if (folder.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  std::wstring path = folder;
+  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  const int result = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+  if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS && result != ERROR_FILE_EXISTS) return false;
+  const DWORD made = GetFileAttributesW(folder.c_str());
+  return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Asks the ribbon to read the label again (late bound: IRibbonUI.InvalidateControl("TallyxVersionLabel")).
+void InvalidateVersionLabel(IDispatch* ribbon_ui) {
+  if (!ribbon_ui) return;
+  wchar_t name[] = L"InvalidateControl";
+  LPOLESTR names[] = {name};
+  DISPID id = 0;
+  if (FAILED(ribbon_ui->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return;
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_BSTR;
+  arg.bstrVal = SysAllocString(L"TallyxVersionLabel");
+  DISPPARAMS params{&arg, nullptr, 1, 0};
+  ribbon_ui->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  VariantClear(&arg);
+}
+
+}  // namespace
+
+std::wstring CommonFolderUnder(std::wstring appdata) {
+  if (!appdata.empty() && appdata.back() != L'\\') appdata += L'\\';
+  return appdata + L"Orvane\\Tallyx\\";
+}
+
+bool ErrorHandled(std::string_view message) {
+  return platform::UpperAscii(message).find("INVALID INDEX") != std::string::npos;
+}
+
+void ShowCommandError(const char* message) noexcept {
+  try {
+    TaskMessageDlg(L"", L"Tallyx", Utf16(message ? message : ""), dialogs::DefaultButton::kNone,
+                   dialogs::MessageIcon::kError, dialogs::MessageButtons::kOk);
+  } catch (...) {
+  }
+}
+
+bool StartedByAutomation(const wchar_t* command_line) {
+  if (!command_line) return false;
+  const wchar_t* p = command_line;
+  // The program's name, quoted or not, then the first argument.
+  if (*p == L'"') {
+    ++p;
+    while (*p && *p != L'"') ++p;
+    if (*p) ++p;
+  } else {
+    while (*p && *p != L' ' && *p != L'\t') ++p;
+  }
+  while (*p == L' ' || *p == L'\t') ++p;
+  std::wstring argument;
+  bool quoted = false;
+  for (; *p; ++p) {
+    if (*p == L'"') {
+      quoted = !quoted;
+    } else if (!quoted && (*p == L' ' || *p == L'\t')) {
+      break;
+    } else {
+      argument += static_cast<wchar_t>(std::towupper(*p));
+    }
+  }
+  return argument.find(L"AUTOMATION") != std::wstring::npos || argument.find(L"/S") != std::wstring::npos;
+}
+
+void NoteProcessCommandLine() { g_started_by_automation = StartedByAutomation(GetCommandLineW()); }
+bool ProcessStartedByAutomation() { return g_started_by_automation; }
+
+TAddInModule::TAddInModule(AddInServices services) : services_(std::move(services)) {}
+
+TAddInModule::~TAddInModule() {
+  Shutdown();
+  if (ribbon_ui_) ribbon_ui_->Release();
+}
+
+void TAddInModule::Startup(IDispatch* application) noexcept {
+  try {
+    if (application && application != application_) {
+      application->AddRef();
+      if (application_) application_->Release();
+      application_ = application;
+    }
+    MakeCommonFolder();
+    if (!about_) about_ = std::make_unique<TfrmAbout>(common_folder_);
+    FillVersionLabel();
+  } catch (...) {
+    // Start-up goes on in any case: a failure here must not stop Excel loading the add-in.
+  }
+}
+
+void TAddInModule::MakeCommonFolder() {
+  common_folder_ = CommonFolderUnder(services_.common_appdata.empty() ? CommonAppData() : services_.common_appdata);
+  if (MakeFolders(common_folder_) || services_.started_by_automation || !services_.ui) return;
+  dialogs::MessageRequest request;
+  request.heading = "Failed to create folder";
+  request.text = Utf8(common_folder_) + "\r\rTallyx may not be installed correctly\ror you do not have sufficient " +
+                 "rights to create folders";
+  request.icon = dialogs::MessageIcon::kInformation;
+  request.buttons = dialogs::MessageButtons::kOk;
+  services_.ui->ShowMessage(request);
+}
+
+void TAddInModule::FillVersionLabel() {
+  if (version_label_filled_) return;
+  version_label_filled_ = true;
+  if (!services_.fetcher) return;
+  const std::wstring url = services_.version_url.empty() ? VersionFileUrl() : services_.version_url;
+  const platform::VersionInfo info = ReadVersionFile(*services_.fetcher, url, "Tallyx");
+  label_visible_ = platform::IsNewerVersion(info.version);
+  label_caption_ = Utf16(platform::VersionLabelCaption(info.version));
+  InvalidateVersionLabel(ribbon_ui_);
+}
+
+void TAddInModule::RibbonLoaded(IDispatch* ribbon_ui) noexcept {
+  if (ribbon_ui) ribbon_ui->AddRef();
+  if (ribbon_ui_) ribbon_ui_->Release();
+  ribbon_ui_ = ribbon_ui;
+  // The label may have been filled before the ribbon was there.
+  if (version_label_filled_) InvalidateVersionLabel(ribbon_ui_);
+}
+
+void TAddInModule::About() {
+  if (about_) about_->ShowModal();
+}
+
+void TAddInModule::Shutdown() noexcept {
+  about_.reset();
+  if (application_) {
+    application_->Release();
+    application_ = nullptr;
+  }
+}
+
+}  // namespace tallyx::addin

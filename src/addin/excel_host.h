@@ -1,0 +1,37 @@
+// The spreadsheet host over Excel's Application object, late bound through IDispatch, so that any Excel
+// version (and any object that answers the same names) serves. Failures become host::HostError with the
+// text Excel gave.
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include "host/spreadsheet_host.h"
+
+namespace tallyx::addin {
+
+class ExcelHost final : public host::SpreadsheetHost {
+ public:
+  explicit ExcelHost(IDispatch* application);  // keeps a reference
+  ~ExcelHost() override;
+  ExcelHost(const ExcelHost&) = delete;
+  ExcelHost& operator=(const ExcelHost&) = delete;
+
+  std::optional<host::Cell> ActiveCell() override;
+  std::optional<host::Range> Selection() override;
+  platform::Variant Value(host::Cell cell) override;
+  void SetValue(host::Cell cell, const platform::Variant& value) override;
+  std::string Formula(host::Cell cell) override;
+  void SetFormula(host::Cell cell, std::string_view formula) override;
+  platform::Variant Evaluate(std::string_view expression) override;
+  host::Calculation GetCalculation() override;
+  void SetCalculation(host::Calculation mode) override;
+  void CalculateFull() override;
+  void NewWorkbook() override;
+  void Replace(std::string_view what, std::string_view replacement) override;
+
+ private:
+  IDispatch* application_;
+};
+
+}  // namespace tallyx::addin

@@ -1,0 +1,45 @@
+#include "addin/ribbon.h"
+
+#include <cwchar>
+
+namespace tallyx::addin {
+namespace {
+
+struct NamedCallback {
+  const wchar_t* name;
+  DISPID id;
+};
+constexpr NamedCallback kCallbacks[] = {
+    {L"TallyxRibbonLoad", kRibbonOnLoad},
+    {L"TallyxAbout", kRibbonAbout},
+    {L"TallyxVersionVisible", kRibbonVersionVisible},
+    {L"TallyxVersionLabel", kRibbonVersionLabel},
+};
+
+}  // namespace
+
+DISPID RibbonCallbackId(const wchar_t* name) {
+  if (!name) return 0;
+  for (const NamedCallback& c : kCallbacks) {
+    if (_wcsicmp(name, c.name) == 0) return c.id;
+  }
+  return 0;
+}
+
+std::wstring RibbonXml() {
+  return LR"(<customUI xmlns="http://schemas.microsoft.com/office/2006/01/customui" onLoad="TallyxRibbonLoad">
+  <ribbon>
+    <tabs>
+      <tab id="adxOrvane" label="Orvane">
+        <group id="TallyxGroup" label="Tallyx the Excel link from Orvane">
+          <button id="TallyxAboutButton" label="About Tallyx..." imageMso="Info" size="large" onAction="TallyxAbout"/>
+          <labelControl id="TallyxVersionLabel" label="Current Version:" getLabel="TallyxVersionLabel" getVisible="TallyxVersionVisible"/>
+        </group>
+      </tab>
+    </tabs>
+  </ribbon>
+</customUI>
+)";
+}
+
+}  // namespace tallyx::addin

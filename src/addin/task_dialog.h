@@ -1,0 +1,25 @@
+// TaskMessageDlg, the message box of every question and single message: a task dialog (comctl32 version 6,
+// made available by the manifest resource of this module), modal and centred on the active window.
+#pragma once
+
+#include <string>
+
+#include "dialogs/message_box.h"
+
+namespace tallyx::addin {
+
+// The application title that a message with a blank title shows; the About window sets it.
+void SetApplicationTitle(const std::wstring& title);
+std::wstring ApplicationTitle();
+
+// Returns the button pressed (IDOK, IDYES, IDNO), or 0 when the dialog could not be shown. Never throws.
+int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const std::wstring& text,
+                   dialogs::DefaultButton default_button, dialogs::MessageIcon icon, dialogs::MessageButtons buttons) noexcept;
+
+// The message box for the tool models.
+class WindowsUi final : public dialogs::Ui {
+ public:
+  dialogs::MessageResult ShowMessage(const dialogs::MessageRequest& request) noexcept override;
+};
+
+}  // namespace tallyx::addin

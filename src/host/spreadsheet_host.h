@@ -1,0 +1,77 @@
+// The spreadsheet as the tools see it: the active cell, the selection, values and formulas of cells of the
+// active sheet, Evaluate, the calculation mode, a new workbook and replacing text in formulas. Two
+// implementations: Excel's Application object (the add-in) and an in-memory workbook (tests, the command
+// line).
+//
+// Rows and columns count from 1. Methods throw HostError when the spreadsheet refuses or cannot answer.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/variant.h"
+
+namespace tallyx::host {
+
+class HostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Cell {
+  int row = 1;
+  int column = 1;
+  friend bool operator==(const Cell&, const Cell&) = default;
+  friend auto operator<=>(const Cell&, const Cell&) = default;
+};
+
+struct Range {
+  Cell first;  // top left
+  Cell last;   // bottom right
+  friend bool operator==(const Range&, const Range&) = default;
+};
+
+enum class Calculation { kAutomatic, kManual, kSemiAutomatic };
+
+// Excel's error values as they reach a cell or come back from Evaluate (#NAME?, #VALUE!, ...).
+inline constexpr int32_t kErrorName = 2029;
+inline constexpr int32_t kErrorValue = 2015;
+inline constexpr int32_t kErrorRef = 2023;
+
+class SpreadsheetHost {
+ public:
+  virtual ~SpreadsheetHost() = default;
+
+  // None when no workbook is open.
+  virtual std::optional<Cell> ActiveCell() = 0;
+  // None when the selection is not a range of cells (a chart, a shape) or no workbook is open.
+  virtual std::optional<Range> Selection() = 0;
+
+  virtual platform::Variant Value(Cell cell) = 0;
+  virtual void SetValue(Cell cell, const platform::Variant& value) = 0;
+  // A formula cell gives its formula ("=A1+1"); any other its constant as text; an empty cell "".
+  virtual std::string Formula(Cell cell) = 0;
+  // A text starting with "=" becomes a formula; anything else a constant.
+  virtual void SetFormula(Cell cell, std::string_view formula) = 0;
+
+  // The value of an expression in the active sheet's context (a formula without "=", a reference, a name).
+  virtual platform::Variant Evaluate(std::string_view expression) = 0;
+
+  virtual Calculation GetCalculation() = 0;
+  virtual void SetCalculation(Calculation mode) = 0;
+  virtual void CalculateFull() = 0;
+
+  // Adds a workbook, which becomes the active one, with A1 of its first sheet active.
+  virtual void NewWorkbook() = 0;
+  // Replaces `what` (any case) by `replacement` in the formulas and constants of the active sheet.
+  virtual void Replace(std::string_view what, std::string_view replacement) = 0;
+};
+
+// "$B$3": the absolute A1 address, as Excel's Address gives by default.
+std::string CellAddress(Cell cell);
+// "B3", "$B$3", "b3": the cell; none for anything else.
+std::optional<Cell> ParseCellAddress(std::string_view address);
+
+}  // namespace tallyx::host

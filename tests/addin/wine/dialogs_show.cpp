@@ -1,0 +1,93 @@
+// Shows one of the add-in's windows for a screenshot, under Wine and a virtual X display:
+//   tallyx_dialogs_show about|question|errors DONE_FILE
+// prints READY once the window is on screen, waits until DONE_FILE exists (the screenshot is taken), then
+// presses the window's button (OK, No, Close) as a user would and checks what came back. Prints PASS last.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "addin/about_window.h"
+#include "addin/error_list_window.h"
+#include "addin/module.h"
+#include "addin/task_dialog.h"
+
+namespace {
+
+DWORD g_main_thread = 0;
+
+struct Found {
+  HWND window = nullptr;
+};
+
+BOOL CALLBACK FindShown(HWND window, LPARAM data) {
+  if (IsWindowVisible(window)) {
+    reinterpret_cast<Found*>(data)->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Waits for a visible window of the main thread, tells the script, waits for the screenshot, then sends
+// `message` to the window.
+void Watch(const std::wstring& done_file, UINT message, WPARAM w) {
+  Found found;
+  for (int i = 0; i < 300 && !found.window; ++i) {
+    Sleep(100);
+    EnumThreadWindows(g_main_thread, &FindShown, reinterpret_cast<LPARAM>(&found));
+  }
+  if (!found.window) {
+    std::printf("no window appeared\n");
+    std::fflush(stdout);
+    return;
+  }
+  Sleep(700);  // let it paint
+  std::printf("READY\n");
+  std::fflush(stdout);
+  for (int i = 0; i < 600 && GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  PostMessageW(found.window, message, w, 0);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    std::printf("usage: tallyx_dialogs_show about|question|errors DONE_FILE\n");
+    return 2;
+  }
+  tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
+  g_main_thread = GetCurrentThreadId();
+  const std::wstring what = argv[1], done_file = argv[2];
+  bool ok = false;
+  if (what == L"about") {
+    tallyx::addin::TfrmAbout about(L"C:\\ProgramData\\Orvane\\Tallyx\\");
+    std::thread watcher(Watch, done_file, WM_COMMAND, IDOK);
+    about.ShowModal();
+    watcher.join();
+    ok = tallyx::addin::ApplicationTitle() == L"Tallyx";
+  } else if (what == L"question") {
+    constexpr UINT kClickButton = WM_USER + 102;  // TDM_CLICK_BUTTON
+    std::thread watcher(Watch, done_file, kClickButton, IDNO);
+    const int pressed = tallyx::addin::TaskMessageDlg(
+        L" ", L"Update the budgets?", L"The budgets of 12 accounts in \"Demo Trading\" will be replaced.\rContinue?",
+        tallyx::dialogs::DefaultButton::kNo, tallyx::dialogs::MessageIcon::kQuestion,
+        tallyx::dialogs::MessageButtons::kYesNo);
+    watcher.join();
+    std::printf("pressed %d\n", pressed);
+    ok = pressed == IDNO;
+  } else if (what == L"errors") {
+    tallyx::addin::TorvErrorFrm errors;
+    errors.model().set_html_mode(true);
+    errors.AddMessage("<IMG Src=\"idx:7\"> <b>Line 4:</b> the account <b>1000/000</b> does not exist\rin Demo Trading");
+    errors.AddMessage("<IMG Src=\"idx:8\"> <b>File error</b><br>Error No 12: the file could not be found");
+    errors.AddMessage("<IMG Src=\"idx:13\"> <b>Account 8400/000</b> is blocked");
+    std::thread watcher(Watch, done_file, WM_COMMAND, IDCANCEL);
+    errors.ShowModal();
+    watcher.join();
+    ok = errors.MessageCount() == 0;  // closing clears the list
+  }
+  std::printf(ok ? "PASS\n" : "FAIL\n");
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,96 @@
+#include "host/memory_workbook.h"
+
+#include <gtest/gtest.h>
+
+namespace tallyx::host {
+namespace {
+
+using platform::Variant;
+
+TEST(CellAddress, WritesAndReadsA1Addresses) {
+  struct Case {
+    Cell cell;
+    const char* address;
+  } cases[] = {{{1, 1}, "$A$1"}, {{3, 2}, "$B$3"}, {{10, 26}, "$Z$10"}, {{1, 27}, "$AA$1"},
+               {{7, 702}, "$ZZ$7"}, {{1048576, 16384}, "$XFD$1048576"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CellAddress(c.cell), c.address);
+    EXPECT_EQ(ParseCellAddress(c.address), c.cell) << c.address;
+  }
+  EXPECT_EQ(ParseCellAddress("b3"), (Cell{3, 2}));
+  for (const char* bad : {"", "A", "3", "A0", "XFE1", "A1048577", "A1:B2", "$$A1", "A1 "}) {
+    EXPECT_FALSE(ParseCellAddress(bad).has_value()) << bad;
+  }
+}
+
+TEST(MemoryWorkbook, ValuesFormulasAndConstants) {
+  MemoryWorkbook book;
+  book.SetValue({2, 1}, Variant::Double(12.5));
+  book.SetFormula({3, 1}, "=GLBalance(A1,\"1000000\")");
+  book.SetFormula({4, 1}, "Sales");
+  book.SetFormula({5, 1}, "42");
+  EXPECT_EQ(book.Value({2, 1}), Variant::Double(12.5));
+  EXPECT_EQ(book.Formula({2, 1}), "12.5");
+  EXPECT_EQ(book.Formula({3, 1}), "=GLBalance(A1,\"1000000\")");
+  EXPECT_EQ(book.Value({4, 1}), Variant::Text("Sales"));
+  EXPECT_EQ(book.Value({5, 1}), Variant::Double(42));
+  EXPECT_TRUE(book.Value({9, 9}).IsEmpty());
+  EXPECT_EQ(book.Formula({9, 9}), "");
+  EXPECT_THROW(book.Value({0, 1}), HostError);
+  EXPECT_THROW(book.SetValue({1, 16385}, Variant::Double(1)), HostError);
+}
+
+TEST(MemoryWorkbook, EvaluatesReferencesNumbersAndTexts) {
+  MemoryWorkbook book;
+  book.SetValue({3, 2}, Variant::Text("C:\\Pastel\\Demo"));
+  EXPECT_EQ(book.Evaluate("$B$3"), Variant::Text("C:\\Pastel\\Demo"));
+  EXPECT_EQ(book.Evaluate("=B3"), Variant::Text("C:\\Pastel\\Demo"));
+  EXPECT_EQ(book.Evaluate("\"YEAR TO \"\"DATE\"\"\""), Variant::Text("YEAR TO \"DATE\""));
+  EXPECT_EQ(book.Evaluate(" 101 "), Variant::Double(101));
+  EXPECT_EQ(book.Evaluate("NoSuchName"), Variant::Error(kErrorName));
+  EXPECT_EQ(book.Evaluate("\"open"), Variant::Error(kErrorName));
+}
+
+TEST(MemoryWorkbook, SelectionCalculationAndNewWorkbook) {
+  MemoryWorkbook book;
+  book.Select({{2, 3}, {5, 4}});
+  EXPECT_EQ(book.ActiveCell(), (Cell{2, 3}));
+  EXPECT_EQ(book.Selection(), (Range{{2, 3}, {5, 4}}));
+  book.SelectNonCell();
+  EXPECT_FALSE(book.Selection().has_value());
+  book.SetCalculation(Calculation::kManual);
+  EXPECT_EQ(book.GetCalculation(), Calculation::kManual);
+  book.CalculateFull();
+  EXPECT_EQ(book.full_calculations(), 1);
+
+  book.SetValue({1, 1}, Variant::Text("first book"));
+  book.NewWorkbook();
+  EXPECT_EQ(book.workbook_count(), 2u);
+  EXPECT_EQ(book.active_workbook(), 1u);
+  EXPECT_EQ(book.ActiveCell(), (Cell{1, 1}));
+  EXPECT_TRUE(book.Value({1, 1}).IsEmpty());
+}
+
+TEST(MemoryWorkbook, ReplaceChangesFormulasAndTextsOfTheActiveSheetInAnyCase) {
+  MemoryWorkbook book;
+  book.SetFormula({1, 1}, "='C:\\Program Files\\Tallyx\\tallyx32.dll'!GLBalance(A2)");
+  book.SetFormula({2, 1}, "=c:\\program files\\tallyx\\TALLYX32.DLL'!x");
+  book.SetValue({3, 1}, Variant::Double(5));
+  book.Replace("'C:\\Program Files\\Tallyx\\tallyx32.dll'!", "");
+  EXPECT_EQ(book.Formula({1, 1}), "=GLBalance(A2)");
+  EXPECT_EQ(book.Formula({2, 1}), "=c:\\program files\\tallyx\\TALLYX32.DLL'!x");  // no opening quote: no match
+  EXPECT_EQ(book.Value({3, 1}), Variant::Double(5));
+  book.Replace("TALLYX32.dll", "x.dll");
+  EXPECT_EQ(book.Formula({2, 1}), "=c:\\program files\\tallyx\\x.dll'!x");
+}
+
+TEST(MemoryWorkbook, ComputedValueOfAFormulaCell) {
+  MemoryWorkbook book;
+  book.SetFormula({1, 2}, "=GLBalance(A1,B1)");
+  book.SetComputedValue({1, 2}, Variant::Double(1500));
+  EXPECT_EQ(book.Value({1, 2}), Variant::Double(1500));
+  EXPECT_EQ(book.Formula({1, 2}), "=GLBalance(A1,B1)");
+}
+
+}  // namespace
+}  // namespace tallyx::host
