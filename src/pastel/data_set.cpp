@@ -79,7 +79,7 @@ class ParameterFile {
  private:
   static constexpr const char* kName = "accprmgl.dat";
 
-  std::array<uint8_t, kFullRecord> buffer_{};
+  std::array<uint8_t, kFullRecord> buffer_;  // zeroed before each read
   BFile file_;
   std::string dir_;
 };

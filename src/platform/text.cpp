@@ -50,6 +50,9 @@ std::string UpperAscii(std::string_view s) {
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
+  bool ascii = true;
+  for (char ch : bytes) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  if (ascii) return std::string(bytes);  // the usual case: the same bytes
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
