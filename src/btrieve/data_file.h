@@ -16,7 +16,7 @@
 #include <string>
 
 #include "btrieve/btrieve.h"
-#include "btrieve/file_spec.h"
+#include "btrieve/definition_buffer.h"
 #include "btrieve/sqlite_handle.h"
 
 namespace tallyx::btrieve {

@@ -211,7 +211,7 @@ int16_t Engine::Create(const Call& call) {
   const std::string name = platform::NativePath(NameFromKeyBuffer(call.key, call.key_length));
   if (name.empty()) return status::kInvalidFileName;
   FileDefinition definition;
-  if (int16_t s = ParseFileSpec(static_cast<const uint8_t*>(call.data), *call.data_length, &definition);
+  if (int16_t s = ParseDefinitionBuffer(static_cast<const uint8_t*>(call.data), *call.data_length, &definition);
       s != status::kOk) {
     return s;
   }
@@ -358,14 +358,14 @@ int16_t Engine::Get(OpenFile& open, GetKind kind, const Call& call) {
 
 int16_t Engine::Stat(OpenFile& open, const Call& call) {
   const FileDefinition& definition = open.file->definition();
-  const size_t size = FileSpecSize(definition);
+  const size_t size = DefinitionBufferSize(definition);
   if (*call.data_length < size) return status::kDataBufferTooShort;
   sqlite3_stmt* stmt = Reader(*open.file).Count();
   if (stmt == nullptr) return status::kIoError;
   StatementUse use(stmt);
   const int rc = sqlite3_step(stmt);
   if (rc != SQLITE_ROW) return StatusFromSqlite(rc);
-  WriteFileSpec(definition, static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)), static_cast<uint8_t*>(call.data));
+  WriteDefinitionBuffer(definition, static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)), static_cast<uint8_t*>(call.data));
   *call.data_length = static_cast<uint32_t>(size);
   if (call.key_length > 0) call.key[0] = 0;  // no extension file
   return status::kOk;

@@ -83,12 +83,12 @@ const Field& FileLayout::operator[](std::string_view name) const {
 btrieve::FileDefinition FileLayout::Definition(int16_t code) const {
   btrieve::FileDefinition def;
   def.record_length = static_cast<uint16_t>(RecordLengthOf(code));
-  for (const KeySpec& spec : keys) {
+  for (const KeySpec& key_spec : keys) {
     btrieve::KeyDefinition key;
-    key.number = spec.number;
-    key.duplicates = spec.duplicates;
-    key.modifiable = spec.modifiable;
-    for (const KeyPart& part : spec.parts) {
+    key.number = key_spec.number;
+    key.duplicates = key_spec.duplicates;
+    key.modifiable = key_spec.modifiable;
+    for (const KeyPart& part : key_spec.parts) {
       if (part.field.empty()) {
         key.segments.push_back({static_cast<uint16_t>(part.offset), static_cast<uint16_t>(part.length), part.type});
         continue;

@@ -71,10 +71,10 @@ std::string Numbered(int n) {
 }
 
 int32_t RecordCount(Client& c) {
-  std::string spec;
-  if (c.Get(kOpStat, -1, &spec, 512) != status::kOk) return -1;
+  std::string header;
+  if (c.Get(kOpStat, -1, &header, 512) != status::kOk) return -1;
   int32_t count;
-  std::memcpy(&count, spec.data() + 6, 4);
+  std::memcpy(&count, header.data() + 6, 4);
   return count;
 }
 

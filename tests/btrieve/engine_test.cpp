@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "btrieve/engine_client.h"
-#include "btrieve/file_spec.h"
+#include "btrieve/definition_buffer.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::btrieve {
@@ -105,7 +105,7 @@ TEST_F(EngineTest, OperationsReturnTheContractsStatuses) {
        },
        status::kKeyBufferTooShort},
       {"stat", [&] { return c.Get(kOpStat, 0, nullptr, 512); }, status::kOk},
-      {"stat into a buffer too small for the file spec", [&] { return c.Get(kOpStat, 0, nullptr, 20); },
+      {"stat into a buffer too small for the file header", [&] { return c.Get(kOpStat, 0, nullptr, 20); },
        status::kDataBufferTooShort},
       {"an operation the engine does not know", [&] { return c.Get(24, 0); }, status::kInvalidOperation},
       {"a lock bias on insert", [&] { return c.Get(kOpInsert + 100, 0); }, status::kInvalidOperation},
@@ -272,7 +272,7 @@ TEST_F(EngineTest, UpdateRewritesTheCurrentRecordAndMovesItInModifiableKeys) {
   m.Close();
 }
 
-TEST_F(EngineTest, StatReportsTheFileSpec) {
+TEST_F(EngineTest, StatReportsTheDefinition) {
   for (const char* code : {"A", "B", "C"}) ASSERT_EQ(client_.Insert(LedgerRecord(code, 1)), status::kOk);
   std::vector<uint8_t> buffer(4521);
   uint32_t length = static_cast<uint32_t>(buffer.size());
@@ -286,7 +286,7 @@ TEST_F(EngineTest, StatReportsTheFileSpec) {
   EXPECT_EQ(record_length, 16);
   EXPECT_EQ(keys, 3);
   EXPECT_EQ(records, 3);
-  EXPECT_EQ(length, 16u + 4 * 16u);  // file spec and four key segments
+  EXPECT_EQ(length, 16u + 4 * 16u);  // file header and four key segments
 }
 
 TEST_F(EngineTest, ReadsSeeWritesMadeThroughAnotherHandle) {
@@ -424,11 +424,11 @@ TEST(EngineCreate, RefusesBadDefinitions) {
   EXPECT_EQ(EngineCreateFile(dir.File("no-such-dir/x.dat"), LedgerDefinition()), status::kCannotCreate);
 }
 
-// A Btrieve create buffer: file spec, then key specs; key numbers given explicitly (they have a gap).
-TEST(EngineCreate, Operation14TakesBtrievesFileSpecAndStatGivesItBack) {
+// A Btrieve create buffer: file header, then key entries; key numbers given explicitly (they have a gap).
+TEST(EngineCreate, Operation14TakesBtrievesDefinitionAndStatGivesItBack) {
   tallyx::testing::TempDir dir;
-  std::vector<uint8_t> spec(16 + 3 * 16, 0);
-  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&spec[at], &v, 2); };
+  std::vector<uint8_t> buffer(16 + 3 * 16, 0);
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&buffer[at], &v, 2); };
   put16(0, 16);                           // record length
   put16(2, 4096);                         // page size
   put16(4, 2);                            // keys
@@ -436,25 +436,25 @@ TEST(EngineCreate, Operation14TakesBtrievesFileSpecAndStatGivesItBack) {
   put16(16 + 0, 1);                       // key 0: code, 8 bytes at position 1
   put16(16 + 2, 8);
   put16(16 + 4, key_flag::kExtendedType);
-  spec[16 + 10] = extended_type::kString;
-  spec[16 + 14] = 0;
+  buffer[16 + 10] = extended_type::kString;
+  buffer[16 + 14] = 0;
   put16(32 + 0, 9);  // key 5, segment 1: signed amount at position 9, duplicates
   put16(32 + 2, 2);
   put16(32 + 4, key_flag::kExtendedType | key_flag::kDuplicates | key_flag::kModifiable | key_flag::kSegmented);
-  spec[32 + 10] = extended_type::kInteger;
-  spec[32 + 14] = 5;
+  buffer[32 + 10] = extended_type::kInteger;
+  buffer[32 + 14] = 5;
   put16(48 + 0, 11);  // key 5, segment 2: unsigned number at position 11
   put16(48 + 2, 4);
   put16(48 + 4, key_flag::kExtendedType | key_flag::kDuplicates | key_flag::kModifiable);
-  spec[48 + 10] = extended_type::kUnsignedBinary;
+  buffer[48 + 10] = extended_type::kUnsignedBinary;
 
   Client c;
   const std::string path = dir.File("made.dat");
   c.SetKey(path);
-  uint32_t length = static_cast<uint32_t>(spec.size());
-  ASSERT_EQ(c.Call(kOpCreate, spec.data(), &length, 0), status::kOk);
-  length = static_cast<uint32_t>(spec.size());
-  EXPECT_EQ(c.Call(kOpCreate, spec.data(), &length, -1), status::kFileExists);
+  uint32_t length = static_cast<uint32_t>(buffer.size());
+  ASSERT_EQ(c.Call(kOpCreate, buffer.data(), &length, 0), status::kOk);
+  length = static_cast<uint32_t>(buffer.size());
+  EXPECT_EQ(c.Call(kOpCreate, buffer.data(), &length, -1), status::kFileExists);
   ASSERT_EQ(c.Open(path), status::kOk);
   ASSERT_EQ(c.Insert(LedgerRecord("B", -5, 1), 5), status::kOk);
   ASSERT_EQ(c.Insert(LedgerRecord("A", -5, 0), 5), status::kOk);
@@ -464,8 +464,8 @@ TEST(EngineCreate, Operation14TakesBtrievesFileSpecAndStatGivesItBack) {
   std::vector<uint8_t> stat(512);
   length = static_cast<uint32_t>(stat.size());
   ASSERT_EQ(c.Call(kOpStat, stat.data(), &length, -1), status::kOk);
-  ASSERT_EQ(length, spec.size());
-  std::vector<uint8_t> expected = spec;
+  ASSERT_EQ(length, buffer.size());
+  std::vector<uint8_t> expected = buffer;
   std::memcpy(&expected[6], "\x02\0\0\0", 4);  // two records
   put16(2, 0);
   for (size_t at : {2, 12, 14}) stat[at] = stat[at + 1] = expected[at] = expected[at + 1] = 0;  // page size etc.
@@ -473,10 +473,10 @@ TEST(EngineCreate, Operation14TakesBtrievesFileSpecAndStatGivesItBack) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(stat[i], expected[i]) << "byte " << i;
   c.Close();
 
-  // A create buffer that promises more key specs than it holds.
+  // A create buffer that promises more key entries than it holds.
   length = 16 + 16;
   c.SetKey(dir.File("short.dat"));
-  EXPECT_EQ(c.Call(kOpCreate, spec.data(), &length, 0), status::kDataBufferTooShort);
+  EXPECT_EQ(c.Call(kOpCreate, buffer.data(), &length, 0), status::kDataBufferTooShort);
 }
 
 TEST(EngineOpen, FilesThatAreNotOursGiveStatus30) {

@@ -1,12 +1,12 @@
-// File definitions: their validation, and Btrieve's binary file-specification buffer, which the create
-// operation (14) reads and the stat operation (15) writes. The buffer is a 16-byte file spec followed by one
-// 16-byte key spec per key segment:
-//   file spec: record length u16 @0, page size u16 @2, number of keys u16 @4, record count u32 @6 (stat
+// File definitions: their validation, and Btrieve's binary definition buffer, which the create
+// operation (14) reads and the stat operation (15) writes. The buffer is a 16-byte file header followed by one
+// 16-byte key entry per key segment:
+//   file header: record length u16 @0, page size u16 @2, number of keys u16 @4, record count u32 @6 (stat
 //              only), file flags u16 @10, reserved @12, unused pages u16 @14;
-//   key spec:  position u16 @0 (1-based), length u16 @2, flags u16 @4, unique values u32 @6 (stat only),
+//   key entry:  position u16 @0 (1-based), length u16 @2, flags u16 @4, unique values u32 @6 (stat only),
 //              extended type u8 @10, null value u8 @11, reserved @12, key number u8 @14, ACS number u8 @15.
 // Segments of one key follow each other, every one but the last flagged "segmented". Key numbers are
-// consecutive from 0 unless the file flags ask for the numbers given in the key specs.
+// consecutive from 0 unless the file flags ask for the numbers given in the key entries.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +16,8 @@
 
 namespace tallyx::btrieve {
 
-inline constexpr int kFileSpecSize = 16;
-inline constexpr int kKeySpecSize = 16;
+inline constexpr int kFileHeaderSize = 16;
+inline constexpr int kKeyEntrySize = 16;
 inline constexpr int kMaxKeyNumber = 118;
 
 namespace key_flag {
@@ -42,12 +42,12 @@ int16_t ValidateDefinition(const FileDefinition& definition);
 
 // Reads a create buffer of `length` bytes into `definition`; a status as ValidateDefinition, 22 when the
 // buffer is shorter than its own key count says, 29 for a key type this engine does not keep.
-int16_t ParseFileSpec(const uint8_t* buffer, size_t length, FileDefinition* definition);
+int16_t ParseDefinitionBuffer(const uint8_t* buffer, size_t length, FileDefinition* definition);
 
-// Bytes WriteFileSpec needs.
-size_t FileSpecSize(const FileDefinition& definition);
+// Bytes WriteDefinitionBuffer needs.
+size_t DefinitionBufferSize(const FileDefinition& definition);
 
 // Writes the stat buffer for `definition` holding `record_count` records.
-void WriteFileSpec(const FileDefinition& definition, uint32_t record_count, uint8_t* out);
+void WriteDefinitionBuffer(const FileDefinition& definition, uint32_t record_count, uint8_t* out);
 
 }  // namespace tallyx::btrieve

@@ -1,5 +1,5 @@
-// Validation of file definitions and the Btrieve file-specification buffer; see file_spec.h.
-#include "btrieve/file_spec.h"
+// Validation of file definitions and the Btrieve definition buffer; see definition_buffer.h.
+#include "btrieve/definition_buffer.h"
 
 #include <cstring>
 #include <set>
@@ -44,30 +44,30 @@ int16_t ValidateDefinition(const FileDefinition& definition) {
   return status::kOk;
 }
 
-int16_t ParseFileSpec(const uint8_t* buffer, size_t length, FileDefinition* definition) {
-  if (length < kFileSpecSize) return status::kDataBufferTooShort;
+int16_t ParseDefinitionBuffer(const uint8_t* buffer, size_t length, FileDefinition* definition) {
+  if (length < kFileHeaderSize) return status::kDataBufferTooShort;
   definition->record_length = ReadU16(buffer);
   definition->keys.clear();
   const int key_count = ReadU16(buffer + 4);
   const bool numbered = (ReadU16(buffer + 10) & kFileFlagSpecifyKeyNumbers) != 0;
   if (key_count == 0 || key_count > kMaxKeyNumber + 1) return status::kInvalidKeyCount;
-  size_t at = kFileSpecSize;
+  size_t at = kFileHeaderSize;
   for (int k = 0; k < key_count; ++k) {
     KeyDefinition key;
     key.number = k;
     for (bool more = true; more;) {
-      if (length < at + kKeySpecSize) return status::kDataBufferTooShort;
+      if (length < at + kKeyEntrySize) return status::kDataBufferTooShort;
       if (key.segments.size() > kMaxKeyLength) return status::kInvalidKeyLength;
-      const uint8_t* spec = buffer + at;
-      at += kKeySpecSize;
-      const uint16_t position = ReadU16(spec);
-      const uint16_t flags = ReadU16(spec + 4);
+      const uint8_t* entry = buffer + at;
+      at += kKeyEntrySize;
+      const uint16_t position = ReadU16(entry);
+      const uint16_t flags = ReadU16(entry + 4);
       KeySegment segment;
       if (position == 0) return status::kInvalidKeyPosition;
       segment.offset = static_cast<uint16_t>(position - 1);
-      segment.length = ReadU16(spec + 2);
+      segment.length = ReadU16(entry + 2);
       if ((flags & key_flag::kExtendedType) != 0) {
-        switch (spec[10]) {
+        switch (entry[10]) {
           case extended_type::kString: segment.type = SegmentType::kString; break;
           case extended_type::kInteger: segment.type = SegmentType::kSigned; break;
           case extended_type::kUnsignedBinary: segment.type = SegmentType::kUnsigned; break;
@@ -79,7 +79,7 @@ int16_t ParseFileSpec(const uint8_t* buffer, size_t length, FileDefinition* defi
       if (key.segments.empty()) {
         key.duplicates = (flags & key_flag::kDuplicates) != 0;
         key.modifiable = (flags & key_flag::kModifiable) != 0;
-        if (numbered) key.number = spec[14];
+        if (numbered) key.number = entry[14];
       }
       key.segments.push_back(segment);
       more = (flags & key_flag::kSegmented) != 0;
@@ -89,14 +89,14 @@ int16_t ParseFileSpec(const uint8_t* buffer, size_t length, FileDefinition* defi
   return ValidateDefinition(*definition);
 }
 
-size_t FileSpecSize(const FileDefinition& definition) {
-  size_t size = kFileSpecSize;
-  for (const KeyDefinition& key : definition.keys) size += kKeySpecSize * key.segments.size();
+size_t DefinitionBufferSize(const FileDefinition& definition) {
+  size_t size = kFileHeaderSize;
+  for (const KeyDefinition& key : definition.keys) size += kKeyEntrySize * key.segments.size();
   return size;
 }
 
-void WriteFileSpec(const FileDefinition& definition, uint32_t record_count, uint8_t* out) {
-  std::memset(out, 0, FileSpecSize(definition));
+void WriteDefinitionBuffer(const FileDefinition& definition, uint32_t record_count, uint8_t* out) {
+  std::memset(out, 0, DefinitionBufferSize(definition));
   bool numbered = false;
   for (size_t k = 0; k < definition.keys.size(); ++k) numbered |= definition.keys[k].number != static_cast<int>(k);
   WriteU16(out, definition.record_length);
@@ -104,21 +104,21 @@ void WriteFileSpec(const FileDefinition& definition, uint32_t record_count, uint
   WriteU16(out + 4, static_cast<uint16_t>(definition.keys.size()));
   WriteU32(out + 6, record_count);
   WriteU16(out + 10, numbered ? kFileFlagSpecifyKeyNumbers : 0);
-  uint8_t* spec = out + kFileSpecSize;
+  uint8_t* entry = out + kFileHeaderSize;
   for (const KeyDefinition& key : definition.keys) {
-    for (size_t s = 0; s < key.segments.size(); ++s, spec += kKeySpecSize) {
+    for (size_t s = 0; s < key.segments.size(); ++s, entry += kKeyEntrySize) {
       const KeySegment& segment = key.segments[s];
       uint16_t flags = key_flag::kExtendedType;
       if (key.duplicates) flags |= key_flag::kDuplicates;
       if (key.modifiable) flags |= key_flag::kModifiable;
       if (s + 1 < key.segments.size()) flags |= key_flag::kSegmented;
-      WriteU16(spec, static_cast<uint16_t>(segment.offset + 1));
-      WriteU16(spec + 2, segment.length);
-      WriteU16(spec + 4, flags);
-      spec[10] = segment.type == SegmentType::kString   ? extended_type::kString
+      WriteU16(entry, static_cast<uint16_t>(segment.offset + 1));
+      WriteU16(entry + 2, segment.length);
+      WriteU16(entry + 4, flags);
+      entry[10] = segment.type == SegmentType::kString   ? extended_type::kString
                  : segment.type == SegmentType::kSigned ? extended_type::kInteger
                                                         : extended_type::kUnsignedBinary;
-      spec[14] = static_cast<uint8_t>(key.number);
+      entry[14] = static_cast<uint8_t>(key.number);
     }
   }
 }
