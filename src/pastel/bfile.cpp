@@ -25,7 +25,7 @@ void BFile::Init() {
 
 void BFile::SetFileName(std::string_view path) {
   std::string name = platform::ShortPathName(path);
-  if (platform::TrimBlanks(name).empty()) {
+  if (name.find_first_not_of(" \t") == std::string::npos) {  // empty after trimming
     name = path.find(' ') != std::string_view::npos ? platform::ShortPathName(path) : std::string(path);
   }
   if (name.size() > 255) name.resize(255);

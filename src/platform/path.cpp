@@ -179,18 +179,29 @@ DirectoryListings& Listings() {
 DirectoryLookScope::DirectoryLookScope() { Listings().EnterScope(); }
 DirectoryLookScope::~DirectoryLookScope() { Listings().LeaveScope(); }
 
+namespace {
+
+// The directory as given, ending in a separator (empty stays empty), and the same as the system takes it.
+struct DirectoryNames {
+  std::string given;
+  std::string native;
+  explicit DirectoryNames(std::string_view dir) : given(dir) {
+    if (!given.empty() && !IsSeparator(given.back())) given.push_back(kNativeSeparator);
+    native = given.find('\\') == std::string::npos ? given : NativePath(given);
+    if (native.empty()) native = "./";
+  }
+};
+
+}  // namespace
+
 std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
-  std::string base(dir);
-  if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
-  const std::string native = NativePath(base.empty() ? std::string("./") : base);
-  if (auto found = Listings().Find(native, name)) return base + *found;
-  return base + std::string(name);
+  const DirectoryNames names(dir);
+  if (auto found = Listings().Find(names.native, name)) return names.given + *found;
+  return names.given + std::string(name);
 }
 
 bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
-  std::string base(dir);
-  if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
-  return Listings().Find(NativePath(base.empty() ? std::string("./") : base), name).has_value();
+  return Listings().Find(DirectoryNames(dir).native, name).has_value();
 }
 
 bool FileExists(std::string_view path) {
