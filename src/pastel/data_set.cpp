@@ -37,7 +37,7 @@ constexpr int kFullRecord = 4044;
 class ParameterFile {
  public:
   // The parameter file of directory `dir` (normalised).
-  ParameterFile(btrieve::BtrCallFn btrcall, const std::string& dir) : file_(btrcall), dir_(dir) {
+  ParameterFile(btrieve::BtrCallFn btrcall, const std::string& dir) : file_(btrcall), dir_(dir) {  // dir outlives it
     file_.Init();
     file_.SetFileName(dir + kName);
     file_.SetDataBuffer(buffer_.data());
@@ -70,9 +70,11 @@ class ParameterFile {
   }
   int32_t RecordLength() { return file_.RecordLength(); }
   std::string Text(int offset, int width) const {
-    std::string raw(reinterpret_cast<const char*>(buffer_.data() + offset), static_cast<size_t>(width));
-    if (const auto zero = raw.find('\0'); zero != std::string::npos) raw.resize(zero);
-    return platform::TrimBlanks(platform::Cp1252ToUtf8(raw));
+    std::string_view raw(reinterpret_cast<const char*>(buffer_.data() + offset), static_cast<size_t>(width));
+    raw = raw.substr(0, raw.find('\0'));
+    const size_t first = raw.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return platform::Cp1252ToUtf8(raw.substr(first, raw.find_last_not_of(" \t") - first + 1));
   }
   uint8_t Byte(int offset) const { return buffer_[static_cast<size_t>(offset)]; }
 
@@ -81,7 +83,7 @@ class ParameterFile {
 
   std::array<uint8_t, kFullRecord> buffer_;  // zeroed before each read
   BFile file_;
-  std::string dir_;
+  const std::string& dir_;
 };
 
 }  // namespace

@@ -184,24 +184,28 @@ namespace {
 // The directory as given, ending in a separator (empty stays empty), and the same as the system takes it.
 struct DirectoryNames {
   std::string given;
-  std::string native;
+  std::string converted;  // only when the system's spelling differs from `given`
   explicit DirectoryNames(std::string_view dir) : given(dir) {
     if (!given.empty() && !IsSeparator(given.back())) given.push_back(kNativeSeparator);
-    native = given.find('\\') == std::string::npos ? given : NativePath(given);
-    if (native.empty()) native = "./";
+    if (given.empty()) {
+      converted = "./";
+    } else if (given.find('\\') != std::string::npos) {
+      converted = NativePath(given);
+    }
   }
+  const std::string& native() const { return converted.empty() ? given : converted; }
 };
 
 }  // namespace
 
 std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
   const DirectoryNames names(dir);
-  if (auto found = Listings().Find(names.native, name)) return names.given + *found;
+  if (auto found = Listings().Find(names.native(), name)) return names.given + *found;
   return names.given + std::string(name);
 }
 
 bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
-  return Listings().Find(DirectoryNames(dir).native, name).has_value();
+  return Listings().Find(DirectoryNames(dir).native(), name).has_value();
 }
 
 bool FileExists(std::string_view path) {
