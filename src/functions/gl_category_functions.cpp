@@ -18,8 +18,6 @@ using pastel::FileId;
 using pastel::PastelFile;
 using platform::Variant;
 
-const Variant kZero = Variant::Integer(0);
-
 enum class CategoryKind { kFinancial, kReporting };
 
 // The category named by a function's category argument.

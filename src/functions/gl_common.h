@@ -12,6 +12,9 @@
 
 namespace tallyx::functions {
 
+// What a numeric GL function returns when it cannot read: the integer 0 its sum starts from.
+inline const platform::Variant kZero = platform::Variant::Integer(0);
+
 // Visits the GL master record of every account of the list that exists, in list order: each entry is
 // looked up; each range is a key walk over the accounts that exist in it, which adds exactly what the
 // expanded list would (members that are not accounts add nothing).

@@ -18,8 +18,6 @@ using pastel::FileId;
 using pastel::PastelFile;
 using platform::Variant;
 
-const Variant kZero = Variant::Integer(0);
-
 bool IsIncome(const Accmas& a) { return a.AccountClass() == 'I'; }
 
 // The GAAP title of an account's code for GLDetails; nothing when the GAAP file cannot be opened.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "addin/com_variant.h"
 #include "addin/extensibility.h"
 #include "addin/type_library_ids.h"
@@ -25,24 +26,6 @@ using tallyx::addin::Utf8;
 using tallyx::functions::FunctionTable;
 using tallyx::platform::Variant;
 
-int g_failures = 0;
-
-#define CHECK(condition)                                                                  \
-  do {                                                                                    \
-    if (!(condition)) {                                                                   \
-      ++g_failures;                                                                       \
-      std::printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #condition);                   \
-    }                                                                                     \
-  } while (0)
-#define CHECK_EQ_TEXT(actual, expected, context)                                                         \
-  do {                                                                                                   \
-    const std::string a_ = (actual), e_ = (expected);                                                    \
-    if (a_ != e_) {                                                                                      \
-      ++g_failures;                                                                                      \
-      std::printf("FAIL %s:%d: %s: \"%s\" != \"%s\"\n", __FILE__, __LINE__, std::string(context).c_str(), \
-                  a_.c_str(), e_.c_str());                                                               \
-    }                                                                                                    \
-  } while (0)
 
 struct Var {
   VARIANT v;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "checks.h"
 #include "addin/addin_module.h"
 #include "addin/com_variant.h"
 #include "addin/excel_host.h"
@@ -33,15 +34,6 @@ using tallyx::addin::Utf8;
 using tallyx::platform::Variant;
 using tallyx::testing::ScriptObject;
 
-int g_failures = 0;
-
-#define CHECK(condition)                                                \
-  do {                                                                  \
-    if (!(condition)) {                                                 \
-      ++g_failures;                                                     \
-      std::printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #condition); \
-    }                                                                   \
-  } while (0)
 
 bool IsFolder(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
