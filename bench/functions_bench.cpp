@@ -85,4 +85,3 @@ BENCHMARK(BM_GetVersionFloor);
 
 }  // namespace
 }  // namespace tallyx
-

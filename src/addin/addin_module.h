@@ -20,10 +20,10 @@
 namespace tallyx::addin {
 
 struct AddInServices {
-  dialogs::Ui* ui = nullptr;            // the message box
-  HttpFetcher* fetcher = nullptr;       // the version file's download
-  std::wstring common_appdata;          // empty: the shell's common application data folder
-  std::wstring version_url;             // empty: VersionFileUrl()
+  dialogs::Ui* ui = nullptr;       // the message box
+  HttpFetcher* fetcher = nullptr;  // the version file's download
+  std::wstring common_appdata;     // empty: the shell's common application data folder
+  std::wstring version_url;        // empty: VersionFileUrl()
   bool started_by_automation = false;
 };
 

@@ -1,6 +1,6 @@
-#include "addin/addin_session.h"
-
 #include <windows.h>
+
+#include "addin/addin_session.h"
 
 #include "addin/module.h"
 #include "btrieve/win32/wbtrv32_loader.h"

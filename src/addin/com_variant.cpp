@@ -74,7 +74,8 @@ Variant FromArray(SAFEARRAY* array, int depth) {
     hr = SafeArrayGetElement(array, index.data(), &element.v);
   } else {
     // A typed array: fetch the element into the matching VARIANT member.
-    if (element_type == VT_RECORD || element_type == VT_UNKNOWN || element_type == VT_DECIMAL) throw ConversionError("Unsupported array argument");
+    if (element_type == VT_RECORD || element_type == VT_UNKNOWN || element_type == VT_DECIMAL)
+      throw ConversionError("Unsupported array argument");
     hr = SafeArrayGetElement(array, index.data(), &element.v.lVal);
     if (SUCCEEDED(hr)) element.v.vt = element_type;
   }
@@ -128,7 +129,8 @@ Variant Convert(const VARIANT& value, int depth) {
       if (FAILED(VarR8FromDec(&decimal, &d))) throw ConversionError("A decimal argument is out of range");
       return Variant::Double(d);
     }
-    case VT_BSTR: return Variant::Text(Utf8(std::wstring_view(value.bstrVal ? value.bstrVal : L"", SysStringLen(value.bstrVal))));
+    case VT_BSTR:
+      return Variant::Text(Utf8(std::wstring_view(value.bstrVal ? value.bstrVal : L"", SysStringLen(value.bstrVal))));
     case VT_DISPATCH: return FromObject(value.pdispVal, depth);
     default: throw ConversionError("An argument of an unsupported type was passed");
   }
@@ -173,7 +175,8 @@ void ToComVariant(const Variant& value, VARIANT* out) {
     case platform::VariantType::kError: {
       const int32_t code = value.error();
       out->vt = VT_ERROR;
-      out->scode = code >= 0 && code <= 0xFFFF ? static_cast<SCODE>(kExcelErrorBase | static_cast<uint32_t>(code)) : code;
+      out->scode =
+          code >= 0 && code <= 0xFFFF ? static_cast<SCODE>(kExcelErrorBase | static_cast<uint32_t>(code)) : code;
       break;
     }
   }

@@ -81,10 +81,10 @@ void TorvErrorFrm::Paint() {
   FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
   RECT text{box.left + 8, box.top + 6, box.right - 8, box.bottom - 6};
   const std::string& current = model_.Current();
-  const auto lines = model_.html_mode() ? dialogs::ParseHtmlSubset(model_.alert_items().empty()
-                                                                       ? current
-                                                                       : model_.alert_items()[model_.index()])
-                                        : dialogs::PlainTextLines(current);
+  const auto lines =
+      model_.html_mode()
+          ? dialogs::ParseHtmlSubset(model_.alert_items().empty() ? current : model_.alert_items()[model_.index()])
+          : dialogs::PlainTextLines(current);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, text.left, text.top, text.right, text.bottom);
   DrawHtmlLines(dc, text, lines, DialogFont());
@@ -132,8 +132,14 @@ LRESULT CALLBACK TorvErrorFrm::Procedure(HWND window, UINT message, WPARAM w, LP
       case WM_PAINT: self->Paint(); return 0;
       case WM_COMMAND:
         switch (LOWORD(w)) {
-          case kNext: self->model_.Next(); self->Refresh(); return 0;
-          case kPrevious: self->model_.Previous(); self->Refresh(); return 0;
+          case kNext:
+            self->model_.Next();
+            self->Refresh();
+            return 0;
+          case kPrevious:
+            self->model_.Previous();
+            self->Refresh();
+            return 0;
           case kSave:
           case kMenuSave: self->Save(); return 0;
           case kClose:

@@ -86,7 +86,8 @@ struct Object {
 long GetLong(IDispatch* object, const wchar_t* name) {
   Var result;
   Call(object, name, DISPATCH_PROPERTYGET, {}, &result.v);
-  if (FAILED(VariantChangeType(&result.v, &result.v, 0, VT_I4))) throw HostError("Excel gave no number for " + Utf8(name));
+  if (FAILED(VariantChangeType(&result.v, &result.v, 0, VT_I4)))
+    throw HostError("Excel gave no number for " + Utf8(name));
   return result.v.lVal;
 }
 
@@ -102,7 +103,8 @@ void CellRange(IDispatch* application, host::Cell cell, Var& result) {
   Var address;
   Call(application, L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Var::Text(host::CellAddress(cell), address)->v},
        &result.v);
-  if (result.v.vt != VT_DISPATCH || !result.v.pdispVal) throw HostError("Excel gave no cell " + host::CellAddress(cell));
+  if (result.v.vt != VT_DISPATCH || !result.v.pdispVal)
+    throw HostError("Excel gave no cell " + host::CellAddress(cell));
 }
 
 }  // namespace
@@ -129,14 +131,16 @@ std::optional<host::Range> ExcelHost::Selection() {
   Object selection(result);
   // A chart or a shape has no cells: only a range answers Row, Column, Rows and Columns.
   if (!selection.p || !HasMember(selection.p, L"Row") || !HasMember(selection.p, L"Rows")) return std::nullopt;
-  const host::Cell first{static_cast<int>(GetLong(selection.p, L"Row")), static_cast<int>(GetLong(selection.p, L"Column"))};
+  const host::Cell first{static_cast<int>(GetLong(selection.p, L"Row")),
+                         static_cast<int>(GetLong(selection.p, L"Column"))};
   Var rows, columns;
   Call(selection.p, L"Rows", DISPATCH_PROPERTYGET, {}, &rows.v);
   Call(selection.p, L"Columns", DISPATCH_PROPERTYGET, {}, &columns.v);
   Object rows_object(rows), columns_object(columns);
   const long row_count = GetLong(rows_object.p, L"Count");
   const long column_count = GetLong(columns_object.p, L"Count");
-  return host::Range{first, {first.row + static_cast<int>(row_count) - 1, first.column + static_cast<int>(column_count) - 1}};
+  return host::Range{first,
+                     {first.row + static_cast<int>(row_count) - 1, first.column + static_cast<int>(column_count) - 1}};
 }
 
 platform::Variant ExcelHost::Value(host::Cell cell) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "addin/addin_session.h"
-#include "addin/task_dialog.h"
-#include "addin/version_reader.h"
 #include "addin/com_variant.h"
 #include "addin/module.h"
+#include "addin/task_dialog.h"
+#include "addin/version_reader.h"
 #include "functions/function_table.h"
 #include "functions/tallyx10.h"
 #include "platform/text.h"
@@ -282,7 +282,9 @@ HRESULT Tallyx10Object::Connection::OnBeginShutdown(SAFEARRAY**) { return S_OK; 
 
 // The ribbon face.
 
-HRESULT Tallyx10Object::Ribbon::QueryInterface(REFIID riid, void** object) { return owner_.QueryInterface(riid, object); }
+HRESULT Tallyx10Object::Ribbon::QueryInterface(REFIID riid, void** object) {
+  return owner_.QueryInterface(riid, object);
+}
 ULONG Tallyx10Object::Ribbon::AddRef() { return owner_.AddRef(); }
 ULONG Tallyx10Object::Ribbon::Release() { return owner_.Release(); }
 HRESULT Tallyx10Object::Ribbon::GetTypeInfoCount(UINT* count) { return owner_.GetTypeInfoCount(count); }
@@ -324,9 +326,7 @@ HRESULT Tallyx10Object::InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARI
         module.RibbonLoaded(ribbon_ui);
         return S_OK;
       }
-      case kRibbonAbout:
-        RunCommand([&module] { module.About(); });
-        return S_OK;
+      case kRibbonAbout: RunCommand([&module] { module.About(); }); return S_OK;
       case kRibbonVersionVisible:
         if (result) {
           result->vt = VT_BOOL;

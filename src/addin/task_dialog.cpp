@@ -1,6 +1,7 @@
+#include <windows.h>
+
 #include "addin/task_dialog.h"
 
-#include <windows.h>
 #include <commctrl.h>
 
 #include "addin/com_variant.h"
@@ -66,8 +67,8 @@ int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const
     ScopedActivationContext context;
     HMODULE comctl = LoadLibraryW(L"comctl32.dll");
     if (!comctl) return 0;
-    const auto task_dialog = reinterpret_cast<TaskDialogIndirectFn>(
-        reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
+    const auto task_dialog =
+        reinterpret_cast<TaskDialogIndirectFn>(reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialogIndirect")));
     if (!task_dialog) {
       FreeLibrary(comctl);
       return 0;

@@ -14,7 +14,8 @@ std::wstring ApplicationTitle();
 
 // Returns the button pressed (IDOK, IDYES, IDNO), or 0 when the dialog could not be shown. Never throws.
 int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const std::wstring& text,
-                   dialogs::DefaultButton default_button, dialogs::MessageIcon icon, dialogs::MessageButtons buttons) noexcept;
+                   dialogs::DefaultButton default_button, dialogs::MessageIcon icon,
+                   dialogs::MessageButtons buttons) noexcept;
 
 // The message box for the tool models.
 class WindowsUi final : public dialogs::Ui {

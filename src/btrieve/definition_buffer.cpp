@@ -116,8 +116,8 @@ void WriteDefinitionBuffer(const FileDefinition& definition, uint32_t record_cou
       WriteU16(entry + 2, segment.length);
       WriteU16(entry + 4, flags);
       entry[10] = segment.type == SegmentType::kString   ? extended_type::kString
-                 : segment.type == SegmentType::kSigned ? extended_type::kInteger
-                                                        : extended_type::kUnsignedBinary;
+                  : segment.type == SegmentType::kSigned ? extended_type::kInteger
+                                                         : extended_type::kUnsignedBinary;
       entry[14] = static_cast<uint8_t>(key.number);
     }
   }

@@ -365,7 +365,8 @@ int16_t Engine::Stat(OpenFile& open, const Call& call) {
   StatementUse use(stmt);
   const int rc = sqlite3_step(stmt);
   if (rc != SQLITE_ROW) return StatusFromSqlite(rc);
-  WriteDefinitionBuffer(definition, static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)), static_cast<uint8_t*>(call.data));
+  WriteDefinitionBuffer(definition, static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)),
+                        static_cast<uint8_t*>(call.data));
   *call.data_length = static_cast<uint32_t>(size);
   if (call.key_length > 0) call.key[0] = 0;  // no extension file
   return status::kOk;

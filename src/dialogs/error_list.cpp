@@ -105,8 +105,9 @@ std::string ErrorListModel::SaveText() const {
   line("<Title>Application Error List</title></head>");
   line("<body Leftmargin=\"0\" topmargin=\"0\">");
   line("<h1><b>Application Error list</b></h1><br><br>");
-  line("<table align=\"center\" border=\"1\" width=\"50%\" cellspacing=\"0\" bordercolordark=\"white\" "
-       "bordercolorlight=\"black\">");
+  line(
+      "<table align=\"center\" border=\"1\" width=\"50%\" cellspacing=\"0\" bordercolordark=\"white\" "
+      "bordercolorlight=\"black\">");
   for (size_t n = 0; n < messages_.size(); ++n) {
     line("<tr><td width=\"100%\">");
     line("<b>Error No " + std::to_string(n + 1) + "</b><br><hr>");

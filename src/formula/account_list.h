@@ -32,7 +32,9 @@ class AccountList {
     int64_t last;
     // Members in list order: first..last, or just first and then last when last is not above first.
     uint64_t Count() const { return last > first ? static_cast<uint64_t>(last - first) + 1 : 2; }
-    int64_t Member(uint64_t k) const { return last > first ? first + static_cast<int64_t>(k) : (k == 0 ? first : last); }
+    int64_t Member(uint64_t k) const {
+      return last > first ? first + static_cast<int64_t>(k) : (k == 0 ? first : last);
+    }
   };
 
   AccountList() = default;

@@ -11,7 +11,8 @@ constexpr int kMaxColumns = 16384;  // XFD
 
 std::string CellAddress(Cell cell) {
   std::string letters;
-  for (int c = cell.column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  for (int c = cell.column; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
   return "$" + letters + "$" + std::to_string(cell.row);
 }
 

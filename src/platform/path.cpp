@@ -106,8 +106,8 @@ class DirectoryListings {
         listing.scope = scope_generation_;
         return std::nullopt;
       }
-      if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec ||
-          listing.mtime_nsec != info.st_mtim.tv_nsec || listing.listed_at <= info.st_mtim.tv_sec + 1) {
+      if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec || listing.mtime_nsec != info.st_mtim.tv_nsec ||
+          listing.listed_at <= info.st_mtim.tv_sec + 1) {
         Refresh(dir, info, listing);
       }
       listing.scope = scope_generation_;

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
-#include "btrieve/engine_client.h"
 #include "btrieve/definition_buffer.h"
+#include "btrieve/engine_client.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::btrieve {

@@ -31,7 +31,7 @@ TEST(ErrorListModel, CountsTotalsAndClears) {
   EXPECT_EQ(list.MessageCount(), 3u);
   EXPECT_EQ(list.TotalText(), "Total Errors: 3");
   EXPECT_EQ(list.PositionText(), "1 of 3");
-  EXPECT_EQ(list.messages()[1], "first\rsecond");      // kept as given
+  EXPECT_EQ(list.messages()[1], "first\rsecond");       // kept as given
   EXPECT_EQ(list.alert_items()[1], "first<br>second");  // the alert window's lines
   list.Next();
   list.ClearMessages();

@@ -18,8 +18,9 @@ TEST(HtmlSubset, ReadsTheMarksTheMessagesUse) {
 }
 
 TEST(HtmlSubset, RulesLinksEntitiesAndUnknownTags) {
-  const auto lines = ParseHtmlSubset("<b>Error No 1</b><br><hr>See <a href=\"http://x\">the site</a> &lt;now&gt;"
-                                     "<font color=red>!</font> &#65;&#x42; &bogus; a < b");
+  const auto lines = ParseHtmlSubset(
+      "<b>Error No 1</b><br><hr>See <a href=\"http://x\">the site</a> &lt;now&gt;"
+      "<font color=red>!</font> &#65;&#x42; &bogus; a < b");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(lines[1].rule);
   EXPECT_EQ(lines[2].runs, (std::vector<HtmlRun>{Text("See "), HtmlRun{"the site", false, true, -1},

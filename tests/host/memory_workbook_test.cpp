@@ -11,8 +11,8 @@ TEST(CellAddress, WritesAndReadsA1Addresses) {
   struct Case {
     Cell cell;
     const char* address;
-  } cases[] = {{{1, 1}, "$A$1"}, {{3, 2}, "$B$3"}, {{10, 26}, "$Z$10"}, {{1, 27}, "$AA$1"},
-               {{7, 702}, "$ZZ$7"}, {{1048576, 16384}, "$XFD$1048576"}};
+  } cases[] = {{{1, 1}, "$A$1"},   {{3, 2}, "$B$3"},    {{10, 26}, "$Z$10"},
+               {{1, 27}, "$AA$1"}, {{7, 702}, "$ZZ$7"}, {{1048576, 16384}, "$XFD$1048576"}};
   for (const Case& c : cases) {
     EXPECT_EQ(CellAddress(c.cell), c.address);
     EXPECT_EQ(ParseCellAddress(c.address), c.cell) << c.address;

@@ -20,8 +20,8 @@ class CalendarTest : public ::testing::Test {
     auto d = DataSetFixture::Company(version);
     d["files"]["accprmgl.dat"][0]["DefaultPeriod"] = default_period;
     d["files"]["accprmgl.dat"][0]["LastYearStart"] = {"2023-03-01", "2023-04-01", "2023-05-01", "2023-06-01",
-                                                       "2023-07-01", "2023-08-01", "2023-09-01", "2023-10-01",
-                                                       "2023-11-01", "2023-12-01", "2024-01-01", "2024-02-01"};
+                                                      "2023-07-01", "2023-08-01", "2023-09-01", "2023-10-01",
+                                                      "2023-11-01", "2023-12-01", "2024-01-01", "2024-02-01"};
     d["files"]["accprmgl.dat"][0]["PeriodName"] = {"March", "April"};
     data_ = std::make_unique<DataSetFixture>(d);
     session_.company_path = data_->dir();
@@ -42,10 +42,10 @@ TEST_F(CalendarTest, PeriodOfDateCapsAtTheDefaultPeriod) {
     Date date;
     int period;
   } cases[] = {
-      {{2024, 3, 1}, 1},   {{2024, 3, 31}, 1},  {{2024, 4, 1}, 2},   {{2025, 2, 28}, 12},
-      {{2024, 2, 29}, 12},  // before period 1
-      {{2025, 3, 1}, 12},   // after the last period
-      {{2023, 7, 15}, 12},  // last year's periods are not searched
+      {{2024, 3, 1}, 1},   {{2024, 3, 31}, 1},  {{2024, 4, 1}, 2},
+      {{2025, 2, 28}, 12}, {{2024, 2, 29}, 12},  // before period 1
+      {{2025, 3, 1}, 12},                        // after the last period
+      {{2023, 7, 15}, 12},                       // last year's periods are not searched
   };
   for (const Case& c : cases) EXPECT_EQ(PeriodOfDate(session_, c.date), c.period) << c.date.ToIso();
 }

@@ -6,8 +6,8 @@ namespace tallyx::platform {
 namespace {
 
 TEST(VersionFile, ReadsTheKeyAndItsWebAddress) {
-  const VersionInfo info =
-      ParseVersionFile("Other=1.0\r\ntallyx = x\r\nTallyx=  19.0.0.6 \r\nTallyx_web=https://example.test/get\r\n", "Tallyx");
+  const VersionInfo info = ParseVersionFile(
+      "Other=1.0\r\ntallyx = x\r\nTallyx=  19.0.0.6 \r\nTallyx_web=https://example.test/get\r\n", "Tallyx");
   // "tallyx " (with a blank) is another name; names are matched without regard to case.
   EXPECT_EQ(info.version, "19.0.0.6");
   EXPECT_EQ(info.download_address, "https://example.test/get");
@@ -26,8 +26,10 @@ TEST(VersionFile, NewerIsAPlainTextComparison) {
     const char* latest;
     bool newer;
   } cases[] = {
-      {"19.0.0.6", true},  {"19.0.0.5", false}, {"19.0.0.10", false},  // text, not numbers
-      {"", false},         {"Version not available", true},           {"2", true},
+      {"19.0.0.6", true},   {"19.0.0.5", false},
+      {"19.0.0.10", false},  // text, not numbers
+      {"", false},          {"Version not available", true},
+      {"2", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNewerVersion(c.latest), c.newer) << c.latest;
 }

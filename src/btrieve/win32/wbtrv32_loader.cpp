@@ -1,9 +1,9 @@
 // Loads WBTRV32.DLL with LoadLibrary and finds BTRCALL with GetProcAddress, once, on first use. The module is
 // never freed: the record manager keeps files open for the whole process, and unloading it while statics
 // are being destroyed could run its code in a half-torn-down process.
-#include "btrieve/win32/wbtrv32_loader.h"
-
 #include <windows.h>
+
+#include "btrieve/win32/wbtrv32_loader.h"
 
 #include <iterator>
 

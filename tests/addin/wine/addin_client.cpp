@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "checks.h"
 #include "addin/com_variant.h"
 #include "addin/extensibility.h"
 #include "addin/type_library_ids.h"
+#include "checks.h"
 #include "functions/function_table.h"
 #include "tallyx_h.h"
 
@@ -25,7 +25,6 @@ using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
 using tallyx::functions::FunctionTable;
 using tallyx::platform::Variant;
-
 
 struct Var {
   VARIANT v;
@@ -77,8 +76,8 @@ class FakeRange final : public IDispatch {
   }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                   EXCEPINFO*, UINT*) override {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                                   UINT*) override {
     if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || params->cArgs != 0) return DISP_E_MEMBERNOTFOUND;
     return VariantCopy(result, &value_);
   }
@@ -103,8 +102,8 @@ InvokeResult Call(IDispatch* object, DISPID id, std::vector<VARIANT*> args) {
   Var result;
   EXCEPINFO exception{};
   InvokeResult out;
-  out.hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
-                          &result.v, &exception, nullptr);
+  out.hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result.v,
+                          &exception, nullptr);
   out.type = result.v.vt;
   if (result.v.vt == VT_BSTR) out.text = Text(result.v.bstrVal);
   out.description = Text(exception.bstrDescription);
@@ -387,8 +386,10 @@ void CheckClassFactory(const std::wstring& dll_path) {
   if (!dll) return;
   using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
   using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
-  auto get_class_object = reinterpret_cast<GetClassObject>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllGetClassObject")));
-  auto can_unload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllCanUnloadNow")));
+  auto get_class_object =
+      reinterpret_cast<GetClassObject>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllGetClassObject")));
+  auto can_unload =
+      reinterpret_cast<CanUnloadNow>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "DllCanUnloadNow")));
   CHECK(get_class_object && can_unload);
   if (!get_class_object || !can_unload) return;
   void* object = nullptr;

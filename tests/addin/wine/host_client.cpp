@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "checks.h"
 #include "addin/addin_module.h"
 #include "addin/com_variant.h"
 #include "addin/excel_host.h"
-#include "addin/modal_window.h"
 #include "addin/extensibility.h"
+#include "addin/modal_window.h"
 #include "addin/ribbon.h"
 #include "addin/version_reader.h"
+#include "checks.h"
 #include "script_object.h"
 #include "tallyx_h.h"
 
@@ -33,7 +33,6 @@ using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
 using tallyx::platform::Variant;
 using tallyx::testing::ScriptObject;
-
 
 bool IsFolder(const std::wstring& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
@@ -104,11 +103,13 @@ class LoopbackServer {
                  "\r\nConnection: close\r\n\r\n" + body;
       } else if (mode == Mode::kHuge) {
         body = "Tallyx=19.0.0.6\r\n" + std::string(200 * 1024, 'x');
-        answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                 body;
       } else if (mode == Mode::kStall) {
         answer = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nTallyx=19.0.0.6\r\n";
       } else {
-        answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                 body;
       }
       send(client, answer.data(), static_cast<int>(answer.size()), 0);
       if (mode == Mode::kStall) Sleep(6000);  // longer than the fetch may wait
@@ -170,7 +171,9 @@ void TestStartup(const std::wstring& work) {
   struct LabelCase {
     std::optional<std::string> body;
     bool visible;
-  } labels[] = {{"Tallyx=19.0.0.5", false}, {"Tallyx=19.0.0.10", false}, {std::nullopt, false},
+  } labels[] = {{"Tallyx=19.0.0.5", false},
+                {"Tallyx=19.0.0.10", false},
+                {std::nullopt, false},
                 {"Other=1", true}};  // "Version not available" sorts after "19.0.0.5"
   for (const LabelCase& c : labels) {
     CannedFetcher canned;
@@ -194,8 +197,9 @@ void TestStartup(const std::wstring& work) {
     if (!blocked_ui.shown.empty()) {
       const auto& m = blocked_ui.shown[0];
       CHECK(m.heading == "Failed to create folder");
-      CHECK(m.text == Utf8(blocked) + "\\Orvane\\Tallyx\\\r\rTallyx may not be installed correctly\r"
-                                      "or you do not have sufficient rights to create folders");
+      CHECK(m.text == Utf8(blocked) +
+                          "\\Orvane\\Tallyx\\\r\rTallyx may not be installed correctly\r"
+                          "or you do not have sufficient rights to create folders");
       CHECK(m.icon == tallyx::dialogs::MessageIcon::kInformation);
       CHECK(m.buttons == tallyx::dialogs::MessageButtons::kOk);
     }
@@ -269,7 +273,8 @@ void TestConnection(LoopbackServer& server) {
   RemoveDirectoryW(common.c_str());
 
   IDispatch* addin = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&addin));
+  HRESULT hr =
+      CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&addin));
   CHECK(SUCCEEDED(hr));
   if (FAILED(hr)) return;
   tallyx::addin::IDTExtensibility2* connection = nullptr;
@@ -293,8 +298,8 @@ void TestConnection(LoopbackServer& server) {
   CHECK(ribbon->GetCustomUI(nullptr, &xml) == S_OK);
   const std::string ribbon_xml = xml ? Utf8(xml) : "";
   SysFreeString(xml);
-  for (const char* part : {"label=\"Orvane\"", "label=\"Tallyx the Excel link from Orvane\"", "label=\"About Tallyx...\"",
-                           "label=\"Current Version:\"", "onLoad=\"TallyxRibbonLoad\""}) {
+  for (const char* part : {"label=\"Orvane\"", "label=\"Tallyx the Excel link from Orvane\"",
+                           "label=\"About Tallyx...\"", "label=\"Current Version:\"", "onLoad=\"TallyxRibbonLoad\""}) {
     CHECK(ribbon_xml.find(part) != std::string::npos);
   }
 
@@ -360,9 +365,18 @@ struct FakeExcel {
   }
   ScriptObject* Range(const std::wstring& address, long row, long column, long rows = 1, long columns = 1) {
     auto* range = new ScriptObject();
-    range->On(L"Row", [row](WORD, const std::vector<VARIANT*>&, VARIANT* r) { SetLong(r, row); return S_OK; });
-    range->On(L"Column", [column](WORD, const std::vector<VARIANT*>&, VARIANT* r) { SetLong(r, column); return S_OK; });
-    range->On(L"Rows", [rows](WORD, const std::vector<VARIANT*>&, VARIANT* r) { SetObject(r, Counted(rows)); return S_OK; });
+    range->On(L"Row", [row](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      SetLong(r, row);
+      return S_OK;
+    });
+    range->On(L"Column", [column](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      SetLong(r, column);
+      return S_OK;
+    });
+    range->On(L"Rows", [rows](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      SetObject(r, Counted(rows));
+      return S_OK;
+    });
     range->On(L"Columns", [columns](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
       SetObject(r, Counted(columns));
       return S_OK;
@@ -397,7 +411,10 @@ struct FakeExcel {
         SetObject(r, Range(L"$B$3:$D$7", 3, 2, 5, 3));
       } else {
         auto* chart = new ScriptObject();
-        chart->On(L"Name", [](WORD, const std::vector<VARIANT*>&, VARIANT* n) { SetText(n, L"Chart 1"); return S_OK; });
+        chart->On(L"Name", [](WORD, const std::vector<VARIANT*>&, VARIANT* n) {
+          SetText(n, L"Chart 1");
+          return S_OK;
+        });
         SetObject(r, chart);
       }
       return S_OK;
