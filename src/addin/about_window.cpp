@@ -4,9 +4,9 @@
 
 #include "addin/html_view.h"
 #include "addin/modal_window.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "addin/task_dialog.h"
-#include "platform/version_file.h"
+#include "ribbon/version_file.h"
 
 namespace tallyx::addin {
 namespace {
@@ -39,7 +39,7 @@ bool TfrmAbout::Create() {
     return c;
   };
   std::wstring version = L"Version: Tallyx - bld ";
-  for (const char* p = platform::kInstalledVersion; *p; ++p) version += static_cast<wchar_t>(*p);
+  for (const char* p = ribbon::kInstalledVersion; *p; ++p) version += static_cast<wchar_t>(*p);
   child(L"STATIC", version, SS_LEFT, 20, 20, 370, 20, 100);
   child(L"STATIC", L"Tallyx Common folder: \r\n" + common_folder_, SS_LEFT | SS_NOTIFY, 20, 55, 370, 60, kFolderLine);
   child(L"BUTTON", L"&OK", WS_TABSTOP | BS_DEFPUSHBUTTON, kWidth / 2 - 45, 125, 90, 28, IDOK);

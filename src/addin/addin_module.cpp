@@ -7,7 +7,7 @@
 #include "addin/com_variant.h"
 #include "addin/task_dialog.h"
 #include "platform/text.h"
-#include "platform/version_file.h"
+#include "ribbon/version_file.h"
 
 namespace tallyx::addin {
 namespace {
@@ -136,9 +136,9 @@ void TAddInModule::FillVersionLabel() {
   version_label_filled_ = true;
   if (!services_.fetcher) return;
   const std::wstring url = services_.version_url.empty() ? VersionFileUrl() : services_.version_url;
-  const platform::VersionInfo info = ReadVersionFile(*services_.fetcher, url, "Tallyx");
-  label_visible_ = platform::IsNewerVersion(info.version);
-  label_caption_ = Utf16(platform::VersionLabelCaption(info.version));
+  const ribbon::VersionInfo info = ReadVersionFile(*services_.fetcher, url, "Tallyx");
+  label_visible_ = ribbon::IsNewerVersion(info.version);
+  label_caption_ = Utf16(ribbon::VersionLabelCaption(info.version));
   InvalidateVersionLabel(ribbon_ui_);
 }
 

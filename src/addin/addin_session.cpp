@@ -2,7 +2,7 @@
 
 #include "addin/addin_session.h"
 
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "btrieve/win32/wbtrv32_loader.h"
 
 namespace tallyx::addin {

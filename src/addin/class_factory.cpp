@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "addin/tallyx10_object.h"
 
 namespace tallyx::addin {

@@ -7,7 +7,7 @@
 #include "addin/com_variant.h"
 #include "addin/html_view.h"
 #include "addin/modal_window.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "addin/task_dialog.h"
 #include "dialogs/html_text.h"
 

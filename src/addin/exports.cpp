@@ -11,7 +11,7 @@
 
 #include "addin/addin_module.h"
 #include "addin/class_factory.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "addin/registration.h"
 #include "tallyx_h.h"
 

@@ -1,6 +1,6 @@
 #include "addin/modal_window.h"
 
-#include "addin/module.h"
+#include "addin/dll_module.h"
 
 namespace tallyx::addin {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "addin/excel_options.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "addin/registry.h"
 #include "tallyx_h.h"
 

@@ -6,7 +6,7 @@
 
 #include "addin/addin_session.h"
 #include "addin/com_variant.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "addin/task_dialog.h"
 #include "addin/version_reader.h"
 #include "functions/function_table.h"

@@ -6,7 +6,7 @@
 
 #include "addin/com_variant.h"
 #include "addin/modal_window.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 
 namespace tallyx::addin {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "addin/com_variant.h"
 #include "addin/modal_window.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 
 namespace tallyx::addin {
 namespace {
@@ -86,7 +86,7 @@ std::wstring VersionFileUrl() {
 
 std::optional<std::string> WinInetFetcher::Fetch(const std::wstring& url) noexcept {
   try {
-    if (!platform::IsAllowedVersionUrl(Utf8(url))) return std::nullopt;
+    if (!ribbon::IsAllowedVersionUrl(Utf8(url))) return std::nullopt;
     // Excel waits for the answer, so the wait has a hard limit: WinINet's time-outs apply to one call each and
     // are not honoured everywhere. A download still running then finishes on its own thread, which keeps the
     // DLL loaded until it ends; its result is dropped.
@@ -122,11 +122,11 @@ std::optional<std::string> WinInetFetcher::Fetch(const std::wstring& url) noexce
   }
 }
 
-platform::VersionInfo ReadVersionFile(HttpFetcher& fetcher, const std::wstring& url, std::string_view key) {
+ribbon::VersionInfo ReadVersionFile(HttpFetcher& fetcher, const std::wstring& url, std::string_view key) {
   WaitCursor cursor;
   const std::optional<std::string> body = fetcher.Fetch(url);
   if (!body) return {};
-  return platform::ParseVersionFile(*body, key);
+  return ribbon::ParseVersionFile(*body, key);
 }
 
 }  // namespace tallyx::addin

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/version_file.h"
+#include "ribbon/version_file.h"
 
 namespace tallyx::addin {
 
@@ -44,6 +44,6 @@ class WinInetFetcher final : public HttpFetcher {
 
 // The version file read with `key`: its version and download address; the version is empty when the file
 // could not be read. The wait cursor shows meanwhile.
-platform::VersionInfo ReadVersionFile(HttpFetcher& fetcher, const std::wstring& url, std::string_view key);
+ribbon::VersionInfo ReadVersionFile(HttpFetcher& fetcher, const std::wstring& url, std::string_view key);
 
 }  // namespace tallyx::addin

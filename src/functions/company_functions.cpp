@@ -5,7 +5,7 @@
 #include "functions/frame.h"
 #include "functions/tallyx10.h"
 #include "pastel/data_set.h"
-#include "pastel/registry.h"
+#include "pastel/openers.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
 

@@ -7,7 +7,7 @@
 #include "functions/gl_common.h"
 #include "functions/tallyx10.h"
 #include "pastel/calendar.h"
-#include "pastel/registry.h"
+#include "pastel/openers.h"
 #include "platform/text.h"
 
 namespace tallyx::functions {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pastel/data_set.h"
-#include "pastel/registry.h"
+#include "pastel/openers.h"
 #include "platform/clock.h"
 
 namespace tallyx::pastel {

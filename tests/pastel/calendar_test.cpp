@@ -4,7 +4,7 @@
 
 #include "btrieve/engine.h"
 #include "pastel/date4.h"
-#include "pastel/registry.h"
+#include "pastel/openers.h"
 #include "platform/clock.h"
 #include "support/fixture.h"
 

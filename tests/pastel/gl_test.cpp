@@ -6,7 +6,7 @@
 
 #include "btrieve/engine.h"
 #include "pastel/file_table.h"
-#include "pastel/registry.h"
+#include "pastel/openers.h"
 #include "support/fixture.h"
 
 namespace tallyx::pastel {

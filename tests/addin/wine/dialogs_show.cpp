@@ -11,7 +11,7 @@
 
 #include "addin/about_window.h"
 #include "addin/error_list_window.h"
-#include "addin/module.h"
+#include "addin/dll_module.h"
 #include "addin/task_dialog.h"
 
 namespace {

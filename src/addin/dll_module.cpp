@@ -1,4 +1,4 @@
-#include "addin/module.h"
+#include "addin/dll_module.h"
 
 #include <atomic>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "pastel/registry.h"
+#include "pastel/openers.h"
 
 #include "platform/path.h"
 

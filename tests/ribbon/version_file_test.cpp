@@ -1,8 +1,8 @@
-#include "platform/version_file.h"
+#include "ribbon/version_file.h"
 
 #include <gtest/gtest.h>
 
-namespace tallyx::platform {
+namespace tallyx::ribbon {
 namespace {
 
 TEST(VersionFile, ReadsTheKeyAndItsWebAddress) {
@@ -59,4 +59,4 @@ TEST(VersionFile, OnlyHttpsOrLoopbackAddresses) {
 }
 
 }  // namespace
-}  // namespace tallyx::platform
+}  // namespace tallyx::ribbon

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace tallyx::platform {
+namespace tallyx::ribbon {
 
-// The version text of this build, as the version file spells versions.
-inline constexpr char kInstalledVersion[] = "19.0.0.5";
+// The version text of this build, as the version file spells versions: the project version of the build.
+inline constexpr char kInstalledVersion[] = TALLYX_VERSION;
 inline constexpr char kVersionNotAvailable[] = "Version not available";
 
 struct VersionInfo {
@@ -31,4 +31,4 @@ std::string VersionLabelCaption(std::string_view latest, std::string_view instal
 // machine's loopback interface (127.0.0.1, [::1] or localhost).
 bool IsAllowedVersionUrl(std::string_view url);
 
-}  // namespace tallyx::platform
+}  // namespace tallyx::ribbon

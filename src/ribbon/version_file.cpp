@@ -1,11 +1,11 @@
-#include "platform/version_file.h"
+#include "ribbon/version_file.h"
 
 #include "platform/text.h"
 
-namespace tallyx::platform {
+namespace tallyx::ribbon {
 
 VersionInfo ParseVersionFile(std::string_view text, std::string_view key) {
-  const std::string version_key = UpperAscii(key);
+  const std::string version_key = platform::UpperAscii(key);
   const std::string web_key = version_key + "_WEB";
   bool have_version = false, have_web = false;
   VersionInfo info;
@@ -16,13 +16,13 @@ VersionInfo ParseVersionFile(std::string_view text, std::string_view key) {
     const std::string_view line = text.substr(start, end - start);
     const size_t equals = line.find('=');
     if (equals != std::string_view::npos) {
-      const std::string name = UpperAscii(line.substr(0, equals));
+      const std::string name = platform::UpperAscii(line.substr(0, equals));
       const std::string_view value = line.substr(equals + 1);
       if (name == version_key && !have_version) {
-        info.version = TrimBlanks(value);
+        info.version = platform::TrimBlanks(value);
         have_version = true;
       } else if (name == web_key && !have_web) {
-        info.download_address = TrimBlanks(value);
+        info.download_address = platform::TrimBlanks(value);
         have_web = true;
       }
     }
@@ -44,7 +44,7 @@ std::string VersionLabelCaption(std::string_view latest, std::string_view instal
 }
 
 bool IsAllowedVersionUrl(std::string_view url) {
-  const std::string upper = UpperAscii(url);
+  const std::string upper = platform::UpperAscii(url);
   if (upper.rfind("HTTPS://", 0) == 0) return upper.size() > 8;
   if (upper.rfind("HTTP://", 0) != 0) return false;
   const std::string_view rest = std::string_view(upper).substr(7);
@@ -59,4 +59,4 @@ bool IsAllowedVersionUrl(std::string_view url) {
   return false;
 }
 
-}  // namespace tallyx::platform
+}  // namespace tallyx::ribbon
