@@ -2,9 +2,9 @@
 
 #include <shellapi.h>
 
+#include "addin/dll_module.h"
 #include "addin/html_view.h"
 #include "addin/modal_window.h"
-#include "addin/dll_module.h"
 #include "addin/task_dialog.h"
 #include "ribbon/version_file.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "addin/com_variant.h"
+#include "addin/dll_module.h"
 #include "addin/html_view.h"
 #include "addin/modal_window.h"
-#include "addin/dll_module.h"
 #include "addin/task_dialog.h"
 #include "dialogs/html_text.h"
 

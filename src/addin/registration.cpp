@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "addin/excel_options.h"
 #include "addin/dll_module.h"
+#include "addin/excel_options.h"
 #include "addin/registry.h"
 #include "tallyx_h.h"
 

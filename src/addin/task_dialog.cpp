@@ -5,8 +5,8 @@
 #include <commctrl.h>
 
 #include "addin/com_variant.h"
-#include "addin/modal_window.h"
 #include "addin/dll_module.h"
+#include "addin/modal_window.h"
 
 namespace tallyx::addin {
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "addin/about_window.h"
-#include "addin/error_list_window.h"
 #include "addin/dll_module.h"
+#include "addin/error_list_window.h"
 #include "addin/task_dialog.h"
 
 namespace {
