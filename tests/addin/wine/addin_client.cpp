@@ -2,16 +2,21 @@
 //   tallyx_addin_client DLL_PATH DATA_SET_DIR
 // checks the registered type library against the function table, calls that must fail (and how they fail),
 // arguments as Excel passes them (cell references, references to values, multi-cell ranges, missing
-// arguments), the VARIANT conversions, and the class factory. Prints PASS last when every check held.
+// arguments), the VARIANT conversions, the class factory, and the COM helpers: reference counts through
+// ComPtr and ScopedVariant, and exceptions kept inside a COM method. Prints PASS last when every check held.
 #include <windows.h>
 #include <oleauto.h>
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "addin/com.h"
 #include "addin/com_variant.h"
 #include "addin/extensibility.h"
+#include "addin/tallyx10_object.h"
 #include "addin/type_library_ids.h"
 #include "checks.h"
 #include "functions/function_table.h"
@@ -19,7 +24,10 @@
 
 namespace {
 
+using tallyx::addin::ComGuard;
+using tallyx::addin::ComPtr;
 using tallyx::addin::FromComVariant;
+using tallyx::addin::ScopedVariant;
 using tallyx::addin::ToComVariant;
 using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
@@ -48,13 +56,23 @@ GUID Guid(const char* text) {
 }
 
 // A Range as Excel passes it for a cell reference: an object whose default property is the cell's value.
+// A broken one throws a C++ exception from Invoke. `destroyed` (may be null) is set when it goes.
 class FakeRange final : public IDispatch {
  public:
-  explicit FakeRange(const VARIANT& value) {
+  explicit FakeRange(const VARIANT& value, bool broken = false, bool* destroyed = nullptr)
+      : broken_(broken), destroyed_(destroyed) {
     VariantInit(&value_);
     VariantCopy(&value_, const_cast<VARIANT*>(&value));  // VariantCopy only reads its source
   }
-  ~FakeRange() { VariantClear(&value_); }
+  ~FakeRange() {
+    VariantClear(&value_);
+    if (destroyed_) *destroyed_ = true;
+  }
+  // The reference count, without changing it.
+  ULONG References() {
+    AddRef();
+    return Release();
+  }
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (riid == IID_IUnknown || riid == IID_IDispatch) {
       *object = this;
@@ -64,12 +82,8 @@ class FakeRange final : public IDispatch {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
+  ULONG STDMETHODCALLTYPE Release() override { return references_.Release(this); }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     *count = 0;
     return S_OK;
@@ -78,13 +92,16 @@ class FakeRange final : public IDispatch {
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                                    UINT*) override {
+    if (broken_) throw std::runtime_error("the range object failed");
     if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || params->cArgs != 0) return DISP_E_MEMBERNOTFOUND;
     return VariantCopy(result, &value_);
   }
 
  private:
   VARIANT value_;
-  ULONG references_ = 1;
+  bool broken_;
+  bool* destroyed_;
+  tallyx::addin::ReferenceCount references_;
 };
 
 // Calls a method by dispatch identifier through IDispatch::Invoke, arguments first to last.
@@ -380,6 +397,77 @@ void CheckCalls(const std::wstring& data_set) {
   tallyx->Release();
 }
 
+// Every AddRef that ComPtr and ScopedVariant make is matched by one Release: the object goes exactly when the
+// last holder does.
+void CheckReferenceCounts() {
+  VARIANT nothing;
+  VariantInit(&nothing);
+  bool destroyed = false;
+  auto* object = new FakeRange(nothing, false, &destroyed);
+  {
+    const auto owner = ComPtr<IDispatch>::Adopt(object);
+    ComPtr<IDispatch> copy = owner;
+    CHECK(object->References() == 2);
+    const ComPtr<IDispatch> moved = std::move(copy);
+    CHECK(!copy && object->References() == 2);
+    ScopedVariant held = ScopedVariant::Object(object);
+    CHECK(held.type() == VT_DISPATCH && object->References() == 3);
+    {
+      const ComPtr<IDispatch> from_variant = held.Dispatch();
+      CHECK(from_variant.get() == object && object->References() == 4);
+      const ComPtr<IUnknown> unknown = owner.As<IUnknown>(IID_IUnknown);
+      CHECK(unknown && object->References() == 5);
+      CHECK(!owner.As<IClassFactory>(IID_IClassFactory));
+    }
+    CHECK(object->References() == 3);
+    IDispatch* handed_out = nullptr;
+    CHECK(owner.CopyTo(&handed_out) == S_OK && handed_out == object);
+    ComPtr<IDispatch>::Adopt(handed_out);  // the receiver's reference, dropped at once
+    ScopedVariant moved_variant = std::move(held);
+    CHECK(held.type() == VT_EMPTY && object->References() == 3);
+    moved_variant.Receive();  // cleared before it is filled again
+    CHECK(object->References() == 2);
+    CHECK(!destroyed);
+  }
+  CHECK(destroyed);
+}
+
+// An exception inside a COM method becomes a failed HRESULT, with its text as the error message.
+void CheckExceptionGuard(const std::wstring& data_set) {
+  struct Case {
+    void (*body)();
+    HRESULT expected;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, E_OUTOFMEMORY, "Out of memory"},
+      {[] { throw std::runtime_error("the data set is damaged"); }, E_FAIL, "the data set is damaged"},
+      {[] { throw 42; }, E_FAIL, "Unexpected failure"},
+      {[] {}, S_OK, ""},
+  };
+  for (const Case& c : cases) {
+    std::wstring message;
+    CHECK(ComGuard(c.body, &message) == c.expected);
+    CHECK_EQ_TEXT(Utf8(message), c.message, "guard message");
+  }
+  CHECK(ComGuard([] { return S_FALSE; }) == S_FALSE);
+
+  // A cell reference whose object throws, handed to a worksheet function: the call fails as #VALUE! would,
+  // through IDispatch and through the vtable, and the object goes on serving calls.
+  const auto tallyx = ComPtr<tallyx::addin::Tallyx10Object>::Adopt(new tallyx::addin::Tallyx10Object());
+  Var company(data_set.c_str()), field_name(L"NAME");
+  VARIANT broken;
+  broken.vt = VT_DISPATCH;
+  broken.pdispVal = new FakeRange(field_name.v, true);
+  const DISPID kCompanyDetails = 3;
+  const InvokeResult failed = Call(tallyx.get(), kCompanyDetails, {&company.v, &broken});
+  CHECK(failed.hr == DISP_E_EXCEPTION && failed.description.find("cell reference") != std::string::npos);
+  Var result;
+  CHECK(FAILED(tallyx->CompanyDetails(company.v, broken, &result.v)) && result.v.vt == VT_EMPTY);
+  CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v, &field_name.v}).hr == S_OK);
+  VariantClear(&broken);
+}
+
 void CheckClassFactory(const std::wstring& dll_path) {
   HMODULE dll = LoadLibraryW(dll_path.c_str());
   CHECK(dll != nullptr);
@@ -421,6 +509,8 @@ int wmain(int argc, wchar_t** argv) {
   CheckTypeLibrary();
   CheckCalls(argv[2]);
   CheckClassFactory(argv[1]);
+  CheckReferenceCounts();
+  CheckExceptionGuard(argv[2]);
   CoUninitialize();
   if (g_failures == 0) {
     std::puts("PASS");
