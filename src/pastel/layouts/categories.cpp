@@ -1,5 +1,6 @@
-// GL category files: financial categories (accfcat.dat) and report-writer categories (accrcat.dat). Both
-// have the same small record in every version: a number and a name.
+// Category files: the GL financial (accfcat.dat) and report-writer (accrcat.dat) categories and the customer
+// (accdcat.dat) and supplier (ACCCCAT.dat) categories. All have the same small record in every version that
+// has them: a number and a name.
 #include "pastel/layouts/declarations.h"
 
 namespace tallyx::pastel {
