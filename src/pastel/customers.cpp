@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "pastel/file_table.h"
 #include "pastel/field_reads.h"
+#include "pastel/file_table.h"
 #include "pastel/lookup.h"
 #include "platform/text.h"
 

@@ -42,7 +42,7 @@ class Accmasd {
   std::string VatRef() const;
   int SettlementTerms() const;
   int TermsDays() const;
-  int DiscountPct() const;        // hundredths of a percent
+  int DiscountPct() const;         // hundredths of a percent
   double DiscountPercent() const;  // 1250 stored is 12.5
   platform::Date LastCreditDate() const;
   double LastCreditAmount() const;
@@ -175,7 +175,7 @@ class Accprmdc {
   int32_t SettlementPct(int n) const;  // hundredths of a percent
   int SettlementDaysOf(int n) const;
   std::string SettlementKind(int n) const;  // "I": days count from the invoice date; else the period end
-  int AgeingDays(int n) const;               // as stored, 0 included
+  int AgeingDays(int n) const;              // as stored, 0 included
   // Where normal terms of n days count from: "I" the invoice date, anything else the end of the period.
   // "I" when the record cannot be read or n lies outside 0..99.
   std::string TermsKind(int n) const;

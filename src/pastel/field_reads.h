@@ -14,16 +14,12 @@
 
 namespace tallyx::pastel::field_reads {
 
-inline std::string Text(const PastelFile& f, std::string_view name, int i = 1) {
-  return f.Text(f.layout()[name], i);
-}
+inline std::string Text(const PastelFile& f, std::string_view name, int i = 1) { return f.Text(f.layout()[name], i); }
 // A text with its leading blanks kept: address lines.
 inline std::string Line(const PastelFile& f, std::string_view name, int i) {
   return platform::TrimRightBlanks(f.Text(f.layout()[name], i));
 }
-inline int64_t Integer(const PastelFile& f, std::string_view name, int i = 1) {
-  return f.Integer(f.layout()[name], i);
-}
+inline int64_t Integer(const PastelFile& f, std::string_view name, int i = 1) { return f.Integer(f.layout()[name], i); }
 inline int Int(const PastelFile& f, std::string_view name, int i = 1) {
   return static_cast<int>(f.Integer(f.layout()[name], i));
 }

@@ -11,7 +11,7 @@ std::string PastelUser::UserName() const { return Text(f_, "UserName"); }
 int PastelUser::UserType() const { return f_.Loaded() ? Int(f_, "UserType") : kNoUser; }
 
 std::string UserTypeName(int type, int16_t version) {
-  static const char* const kSince6[] = {"Personalised",  "Supervisor", "Full Accounting",
+  static const char* const kSince6[] = {"Personalised",   "Supervisor", "Full Accounting",
                                         "Update Batches", "No Update",  "View Only"};
   static const char* const kBefore6[] = {"Supervisor", "Full Accounting", "Update Batches", "No Update", "View Only"};
   if (version >= 6) {

@@ -5,13 +5,22 @@
 
 namespace tallyx::pastel {
 
-void DeclareCategory(FileLayout& layout) {
+namespace {
+
+void DeclareCategoryIn(FileLayout& layout, Versions versions) {
   using T = FieldType;
   layout.fields = {
-      {"Number", T::kI16, 2, 1, 0, {{kAllVersions, 0}}},
-      {"Description", T::kChar, 30, 1, 0, {{kAllVersions, 2}}},
+      {"Number", T::kI16, 2, 1, 0, {{versions, 0}}},
+      {"Description", T::kChar, 30, 1, 0, {{versions, 2}}},
   };
   layout.keys = {{0, {"Number"}, false, false}};
 }
+
+}  // namespace
+
+void DeclareCategory(FileLayout& layout) { DeclareCategoryIn(layout, kAllVersions); }
+
+// Supplier categories came with version 6.
+void DeclareSupplierCategory(FileLayout& layout) { DeclareCategoryIn(layout, Versions{6, kHighestVersion}); }
 
 }  // namespace tallyx::pastel

@@ -8,7 +8,8 @@ namespace tallyx::pastel {
 void DeclareAccprmgl(FileLayout& layout);
 void DeclareAccmas(FileLayout& layout);
 void DeclareAccmasb(FileLayout& layout);
-void DeclareCategory(FileLayout& layout);  // the GL, customer and supplier category files share one record
+void DeclareCategory(FileLayout& layout);          // the GL and customer category files share one record
+void DeclareSupplierCategory(FileLayout& layout);  // the same record, versions 6 and up
 void DeclareAccgaap(FileLayout& layout);
 void DeclareAccjcode(FileLayout& layout);
 void DeclareAcccctrn(FileLayout& layout);
