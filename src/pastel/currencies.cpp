@@ -6,7 +6,10 @@
 
 namespace tallyx::pastel {
 
-using namespace field_reads;
+using field_reads::Amount;
+using field_reads::Int;
+using field_reads::Integer;
+using field_reads::Text;
 
 int Accfcurr::CurrencyNo() const { return Int(f_, "CurrencyNo"); }
 std::string Accfcurr::Description() const { return Text(f_, "Description"); }

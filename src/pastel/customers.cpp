@@ -10,7 +10,13 @@
 namespace tallyx::pastel {
 namespace {
 
-using namespace field_reads;
+using field_reads::Amount;
+using field_reads::DateOf;
+using field_reads::Flag;
+using field_reads::Int;
+using field_reads::Integer;
+using field_reads::Line;
+using field_reads::Text;
 
 constexpr int kCodeWidth = 6;
 constexpr int kDeliveryCodeWidth = 3;

@@ -5,7 +5,8 @@
 
 namespace tallyx::pastel {
 
-using namespace field_reads;
+using field_reads::DateOf;
+using field_reads::Text;
 
 std::string Accoi::LedgerType() const { return Text(f_, "LedgerType"); }
 std::string Accoi::DocKind() const { return Text(f_, "DocKind"); }

@@ -7,7 +7,9 @@
 
 namespace tallyx::pastel {
 
-using namespace field_reads;
+using field_reads::Amount;
+using field_reads::Flag;
+using field_reads::Text;
 
 std::string Accsale::SalesCode() const { return Text(f_, "SalesCode"); }
 std::string Accsale::Name() const { return Text(f_, "Name"); }

@@ -4,7 +4,8 @@
 
 namespace tallyx::pastel {
 
-using namespace field_reads;
+using field_reads::Int;
+using field_reads::Text;
 
 int PastelUser::UserNo() const { return f_.Loaded() ? Int(f_, "UserNo") : kNoUser; }
 std::string PastelUser::UserName() const { return Text(f_, "UserName"); }
