@@ -10,13 +10,14 @@
 #include <thread>
 
 #include "addin/about_window.h"
-#include "addin/error_list_window.h"
 #include "addin/dll_module.h"
+#include "addin/error_list_window.h"
 #include "addin/task_dialog.h"
 
 namespace {
 
 DWORD g_main_thread = 0;
+std::wstring g_shown_title;  // the caption of the window that was shown
 
 struct Found {
   HWND window = nullptr;
@@ -44,6 +45,9 @@ void Watch(const std::wstring& done_file, UINT message, WPARAM w) {
     return;
   }
   Sleep(700);  // let it paint
+  wchar_t title[256] = L"";
+  GetWindowTextW(found.window, title, 256);
+  g_shown_title = title;
   std::printf("READY\n");
   std::fflush(stdout);
   for (int i = 0; i < 600 && GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
@@ -66,7 +70,7 @@ int wmain(int argc, wchar_t** argv) {
     std::thread watcher(Watch, done_file, WM_COMMAND, IDOK);
     about.ShowModal();
     watcher.join();
-    ok = tallyx::addin::ApplicationTitle() == L"Tallyx";
+    ok = g_shown_title == L"Tallyx";
   } else if (what == L"question") {
     constexpr UINT kClickButton = WM_USER + 102;  // TDM_CLICK_BUTTON
     std::thread watcher(Watch, done_file, kClickButton, IDNO);
@@ -76,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
         tallyx::dialogs::MessageButtons::kYesNo);
     watcher.join();
     std::printf("pressed %d\n", pressed);
-    ok = pressed == IDNO;
+    ok = pressed == IDNO && g_shown_title == L"Tallyx";  // a blank title shows the application's
   } else if (what == L"errors") {
     tallyx::addin::TorvErrorFrm errors;
     errors.model().set_html_mode(true);
