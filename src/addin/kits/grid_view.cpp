@@ -461,7 +461,8 @@ LRESULT CALLBACK GridView::ListProcedure(HWND window, UINT message, WPARAM w, LP
     return DefSubclassProc(window, message, w, l);
   }
   const LRESULT result = DefSubclassProc(window, message, w, l);
-  if (message == WM_NOTIFY && self->hwnd()) {
+  if (!self->hwnd() || !self->list_) return result;  // the grid is being destroyed
+  if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(l);
     switch (header->code) {
       case HDN_ENDDRAG:
@@ -482,13 +483,11 @@ LRESULT CALLBACK GridView::ListProcedure(HWND window, UINT message, WPARAM w, LP
       default: break;
     }
   }
-  if (self->hwnd()) {
-    const int scroll = GetScrollPos(window, SB_HORZ);
-    if (scroll != self->scroll_painted_) {
-      self->scroll_painted_ = scroll;
-      const RECT footer = self->FooterArea();
-      InvalidateRect(self->hwnd(), &footer, FALSE);
-    }
+  const int scroll = GetScrollPos(window, SB_HORZ);
+  if (scroll != self->scroll_painted_) {
+    self->scroll_painted_ = scroll;
+    const RECT footer = self->FooterArea();
+    InvalidateRect(self->hwnd(), &footer, FALSE);
   }
   return result;
 }
