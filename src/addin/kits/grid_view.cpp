@@ -302,8 +302,10 @@ LRESULT GridView::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
       const size_t position = draw->nmcd.dwItemSpec;
       const size_t sub = static_cast<size_t>(draw->iSubItem);
-      // Even rows shaded, as the lists of the tools are.
-      draw->clrTextBk = position % 2 ? RGB(240, 244, 250) : GetSysColor(COLOR_WINDOW);
+      // Even rows shaded, as the lists of the tools are; a selected row keeps the selection's colours.
+      if (!(SendMessageW(list_, LVM_GETITEMSTATE, position, LVIS_SELECTED) & LVIS_SELECTED)) {
+        draw->clrTextBk = position % 2 ? RGB(240, 244, 250) : GetSysColor(COLOR_WINDOW);
+      }
       if (position < model_.RowCount() && sub < list_columns_.size() &&
           model_.Cell(model_.RowAt(position), list_columns_[sub]).kind() == dialogs::CellKind::kCheck) {
         return CDRF_NOTIFYPOSTPAINT;

@@ -34,6 +34,7 @@ using tallyx::dialogs::GridColumn;
 using tallyx::platform::Date;
 using tallyx::platform::RegistrySettings;
 
+constexpr UINT kFocusGrid = WM_APP + 10;
 constexpr int kFolderId = 10, kGridId = 11, kProgressId = 12, kFolderLabel = 13, kProgressLabel = 14;
 
 GridColumn Column(const char* name, const char* caption, int width) {
@@ -169,7 +170,16 @@ class KitsDemo : public tallyx::addin::Window {
     AddControl(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, Bounds(478, 404, 82, 26));
     AddControl(L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, Bounds(566, 404, 82, 26));
     made_ = true;
+    PostMessageW(hwnd(), kFocusGrid, 0, 0);  // once the window is shown
     return true;
+  }
+
+  LRESULT OnMessage(UINT message, WPARAM w, LPARAM l) override {
+    if (message == kFocusGrid) {
+      SetFocus(grid_.list());
+      return 0;
+    }
+    return Window::OnMessage(message, w, l);
   }
 
   bool OnCommand(int id, int, HWND) override {
