@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "addin/com_variant.h"
 #include "addin/kits/folder_field.h"
@@ -162,6 +163,7 @@ class KitsDemo : public tallyx::addin::Window {
     tallyx::addin::kits::GridView::Options options;
     options.check_marks = true;
     if (!grid_.Create(hwnd(), kGridId, Bounds(12, 47, 636, 300), options)) return false;
+    list_columns_ = model_.VisibleColumns();
 
     AddControl(L"STATIC", L"Loading accounts: 3 of 5 files", SS_LEFT, kProgressLabel, Bounds(12, 358, 300, 18));
     if (!progress_.Create(hwnd(), kProgressId, Bounds(12, 378, 636, 16))) return false;
@@ -190,11 +192,10 @@ class KitsDemo : public tallyx::addin::Window {
   }
 
  private:
-  // The ListView column that shows a model column.
+  // The ListView column that shows a model column: the grid made one for each visible column, in order.
   int ListColumn(size_t model_column) const {
-    const std::vector<size_t> visible = model_.VisibleColumns();
-    for (size_t i = 0; i < visible.size(); ++i) {
-      if (visible[i] == model_column) return static_cast<int>(i);
+    for (size_t i = 0; i < list_columns_.size(); ++i) {
+      if (list_columns_[i] == model_column) return static_cast<int>(i);
     }
     return -1;
   }
@@ -204,6 +205,30 @@ class KitsDemo : public tallyx::addin::Window {
     RECT r{};
     SendMessageW(header, HDM_GETITEMRECT, ListColumn(model_column), reinterpret_cast<LPARAM>(&r));
     Click(header, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+
+  // Presses the mouse on one heading, moves it to the middle of another and lets go there.
+  void DragHeading(size_t from, size_t to) {
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(grid_.list(), LVM_GETHEADER, 0, 0));
+    RECT a{}, b{};
+    SendMessageW(header, HDM_GETITEMRECT, ListColumn(from), reinterpret_cast<LPARAM>(&a));
+    SendMessageW(header, HDM_GETITEMRECT, ListColumn(to), reinterpret_cast<LPARAM>(&b));
+    const int y = (a.top + a.bottom) / 2;
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((a.left + a.right) / 2, y));
+    for (int x = (a.left + a.right) / 2; x <= (b.left + b.right) / 2; x += 10) {
+      SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    }
+    SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM((b.left + b.right) / 2 + 5, y));
+    Pump();
+  }
+
+  // The model columns in the order the header shows them.
+  std::vector<size_t> HeaderOrder() const {
+    std::vector<int> order(list_columns_.size());
+    SendMessageW(grid_.list(), LVM_GETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+    std::vector<size_t> columns;
+    for (int i : order) columns.push_back(list_columns_.at(static_cast<size_t>(i)));
+    return columns;
   }
 
   void RunChecks() {
@@ -259,6 +284,16 @@ class KitsDemo : public tallyx::addin::Window {
     Pump();
     CHECK(model_.column(description_).width == 230);
 
+    // Dragging a heading to another place reorders the model's columns; the fixed first column stays.
+    DragHeading(description_, balance_);
+    CHECK(HeaderOrder() == model_.VisibleColumns());
+    CHECK(model_.VisibleColumns() != std::vector<size_t>({account_, description_, date_, balance_, 4}));
+    CHECK(model_.VisibleColumns().front() == account_);
+    const std::vector<size_t> before_fixed = model_.VisibleColumns();
+    DragHeading(account_, balance_);
+    CHECK(model_.VisibleColumns() == before_fixed);
+    CHECK(HeaderOrder() == before_fixed);
+
     // The hourglass comes and goes, also when the work fails.
     const HCURSOR before = GetCursor();
     try {
@@ -284,6 +319,7 @@ class KitsDemo : public tallyx::addin::Window {
   tallyx::addin::kits::FolderField folder_;
   tallyx::addin::kits::ProgressBar progress_;
   size_t account_ = 0, description_ = 0, date_ = 0, balance_ = 0;
+  std::vector<size_t> list_columns_;
   tallyx::dialogs::RowId rent_ = 0;
   bool made_ = false, checks_ran_ = false;
 };
