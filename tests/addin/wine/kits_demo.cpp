@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "addin/com_variant.h"
@@ -36,6 +37,7 @@ using tallyx::platform::Date;
 using tallyx::platform::RegistrySettings;
 
 constexpr UINT kFocusGrid = WM_APP + 10;
+constexpr wchar_t kPickerTitle[] = L"Choose the Pastel company folder";
 constexpr int kFolderId = 10, kGridId = 11, kProgressId = 12, kFolderLabel = 13, kProgressLabel = 14;
 
 GridColumn Column(const char* name, const char* caption, int width) {
@@ -112,7 +114,7 @@ class KitsDemo : public tallyx::addin::Window {
   bool OnCreate() override {
     tallyx::addin::kits::WaitCursor hourglass;
     AddControl(L"STATIC", L"Pastel company folder:", SS_LEFT, kFolderLabel, Bounds(12, 15, 140, 20));
-    if (!folder_.Create(hwnd(), kFolderId, Bounds(155, 12, 493, 23), L"Choose the Pastel company folder")) return false;
+    if (!folder_.Create(hwnd(), kFolderId, Bounds(155, 12, 493, 23), kPickerTitle)) return false;
     folder_.SetText(Utf16(settings_.ReadText(tallyx::platform::kSettingImportData, "")));
     folder_.on_changed = [this](const std::wstring& folder) {
       settings_.WriteText(tallyx::platform::kSettingImportData, Utf8(folder));
@@ -304,6 +306,36 @@ class KitsDemo : public tallyx::addin::Window {
     }
     CHECK(GetCursor() == before);
     CHECK(!tallyx::addin::kits::WaitCursor::Active());
+
+    // The "..." button opens the folder picker under the field's title; cancelling it changes nothing.
+    const std::wstring folder_before = folder_.Text();
+    bool picker_seen = false;
+    std::thread closer([&picker_seen, main = GetCurrentThreadId(), demo = hwnd()] {
+      for (int i = 0; i < 150; ++i) {
+        Sleep(100);
+        HWND picker = FindWindowW(nullptr, kPickerTitle);
+        if (picker && IsWindowVisible(picker)) {
+          picker_seen = true;
+          Sleep(300);
+          PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+          return;
+        }
+      }
+      // Not found under its title: close whatever the thread shows besides the demo, so the run goes on.
+      EnumThreadWindows(
+          main,
+          [](HWND window, LPARAM demo_window) {
+            if (window != reinterpret_cast<HWND>(demo_window) && IsWindowVisible(window)) {
+              PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(demo));
+    });
+    SendMessageW(folder_.button(), BM_CLICK, 0, 0);
+    closer.join();
+    CHECK(picker_seen);
+    CHECK(folder_.Text() == folder_before);
 
     // A folder typed into the field is remembered when the field is left.
     SetFocus(folder_.edit());
