@@ -128,8 +128,9 @@ class ScopedVariant {
 
 // Runs object.Invoke(id): arguments in their natural order (first argument first; copied, so that a callee
 // that changes its arguments in place changes only the copies), the result into `result` (null: dropped).
-// DISPATCH_PROPERTYPUT sends the last argument as the value put. On failure `description` (may be null)
-// gets the text the object gave, if any. Never throws.
+// DISPATCH_PROPERTYPUT sends the last argument as the value put. An exception the object raises
+// (DISP_E_EXCEPTION) returns its own code when it gives one, and `description` (may be null) gets its text.
+// Never throws.
 HRESULT CallById(IDispatch* object, DISPID id, WORD flags, std::initializer_list<VARIANT> args, VARIANT* result,
                  std::wstring* description = nullptr) noexcept;
 // The same after looking the member up by name: DISP_E_UNKNOWNNAME when the object has no such member.

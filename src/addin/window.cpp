@@ -12,8 +12,8 @@
 namespace tallyx::addin {
 namespace {
 
-// BeginPaint and EndPaint as a pair: a window that throws while painting is still validated, or Windows
-// would ask it to paint again at once, for ever.
+// BeginPaint and EndPaint as a pair, also when the painting throws: EndPaint gives back the display
+// context and shows the caret again.
 class PaintScope {
  public:
   explicit PaintScope(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}

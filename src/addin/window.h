@@ -100,7 +100,7 @@ class Window {
   virtual bool OnNotify(int /*id*/, NMHDR* /*header*/, LRESULT* /*result*/) { return false; }
   // WM_SIZE: the new client size.
   virtual void OnSize(int /*width*/, int /*height*/) {}
-  // WM_PAINT, between BeginPaint and EndPaint (which run even when the handler throws).
+  // WM_PAINT, between BeginPaint and EndPaint (EndPaint runs even when the handler throws).
   virtual void OnPaint(HDC /*dc*/, const PAINTSTRUCT& /*paint*/) {}
   // WM_TIMER; true when handled.
   virtual bool OnTimer(UINT_PTR /*id*/) { return false; }
