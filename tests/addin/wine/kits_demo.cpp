@@ -89,6 +89,12 @@ std::wstring ClipboardText(HWND owner) {
   return text;
 }
 
+// Cancels a visible window of the thread other than the one passed.
+BOOL CALLBACK CancelOtherWindow(HWND window, LPARAM keep) {
+  if (window != reinterpret_cast<HWND>(keep) && IsWindowVisible(window)) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
 class KitsDemo : public tallyx::addin::Window {
  public:
   explicit KitsDemo(tallyx::platform::SettingsStore& settings) : settings_(settings), grid_(model_) {}
@@ -322,15 +328,7 @@ class KitsDemo : public tallyx::addin::Window {
         }
       }
       // Not found under its title: close whatever the thread shows besides the demo, so the run goes on.
-      EnumThreadWindows(
-          main,
-          [](HWND window, LPARAM demo_window) {
-            if (window != reinterpret_cast<HWND>(demo_window) && IsWindowVisible(window)) {
-              PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(demo));
+      EnumThreadWindows(main, &CancelOtherWindow, reinterpret_cast<LPARAM>(demo));
     });
     SendMessageW(folder_.button(), BM_CLICK, 0, 0);
     closer.join();
