@@ -7,6 +7,7 @@
 #include <string>
 
 #include "addin/com_variant.h"
+#include "addin/dll_module.h"
 #include "addin/html_view.h"
 #include "addin/modal_window.h"
 #include "addin/task_dialog.h"
