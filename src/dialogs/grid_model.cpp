@@ -21,12 +21,22 @@ const GridCell& EmptyCell() {
   return empty;
 }
 
+char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string FoldCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = FoldChar(c);
   return out;
+}
+
+// Compares as FoldCase(a).compare(FoldCase(b)) would, without making the copies: sorting compares often.
+int CompareFolded(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(FoldChar(a[i])), y = static_cast<unsigned char>(FoldChar(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 std::string IsoSlashes(const platform::Date& date) {
@@ -48,10 +58,7 @@ int CompareCells(const GridCell& a, const GridCell& b) {
       return x < y ? -1 : (y < x ? 1 : 0);
     }
     case CellKind::kDate: return a.date() < b.date() ? -1 : (b.date() < a.date() ? 1 : 0);
-    case CellKind::kText: {
-      const int folded = FoldCase(a.text()).compare(FoldCase(b.text()));
-      return folded < 0 ? -1 : (folded > 0 ? 1 : 0);
-    }
+    case CellKind::kText: return CompareFolded(a.text(), b.text());
   }
   return 0;
 }
