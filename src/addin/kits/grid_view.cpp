@@ -462,6 +462,14 @@ LRESULT CALLBACK GridView::ListProcedure(HWND window, UINT message, WPARAM w, LP
     RemoveWindowSubclass(window, &ListProcedure, 1);
     return DefSubclassProc(window, message, w, l);
   }
+  if (message == WM_NOTIFY && self->list_ && reinterpret_cast<const NMHDR*>(l)->code == HDN_BEGINDRAG) {
+    // A fixed column cannot be picked up at all (a column dropped before it is put back afterwards).
+    const int item = reinterpret_cast<const NMHEADERW*>(l)->iItem;
+    if (item >= 0 && static_cast<size_t>(item) < self->list_columns_.size() &&
+        !self->model_.column(self->list_columns_[static_cast<size_t>(item)]).movable) {
+      return TRUE;
+    }
+  }
   const LRESULT result = DefSubclassProc(window, message, w, l);
   if (!self->hwnd() || !self->list_) return result;  // the grid is being destroyed
   if (message == WM_NOTIFY) {
