@@ -287,6 +287,15 @@ class KitsDemo : public tallyx::addin::Window {
     Click(list, POINT{item.left + 8, (item.top + item.bottom) / 2});
     CHECK(model_.IsChecked(first) == was_checked);
 
+    // A filter set by the tool shows in the list at once; clearing it brings every row back.
+    model_.SetFilter("SALES");
+    grid_.Reload();
+    CHECK(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2);  // "Cost of sales" and "Sales"
+    CHECK_EQ_TEXT(model_.FooterText(balance_), "-55,215.25", "footer over the filtered rows");
+    model_.SetFilter("");
+    grid_.Reload();
+    CHECK(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 6);
+
     // Resizing a heading changes the model's width.
     SendMessageW(list, LVM_SETCOLUMNWIDTH, ListColumn(description_), 230);
     Pump();
