@@ -6,6 +6,7 @@
 
 #include "addin/dll_module.h"
 #include "addin/html_view.h"
+#include "addin/kits/wait_cursor.h"
 #include "addin/modal_window.h"
 
 namespace tallyx::addin {
@@ -108,6 +109,10 @@ LRESULT Window::OnMessage(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_TIMER:
       if (OnTimer(static_cast<UINT_PTR>(w))) return 0;
+      break;
+    case WM_SETCURSOR:
+      // While a tool works under the hourglass, moving the mouse keeps it (children ask their parents first).
+      if (kits::KeepWaitCursor()) return TRUE;
       break;
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY: OnDestroy(); return 0;

@@ -1,7 +1,10 @@
 // Shows one of the add-in's windows for a screenshot, under Wine and a virtual X display:
-//   tallyx_dialogs_show about|question|errors DONE_FILE
+//   tallyx_dialogs_show about|question|errors|kits DONE_FILE
 // prints READY once the window is on screen, waits until DONE_FILE exists (the screenshot is taken), then
 // presses the window's button (OK, No, Close) as a user would and checks what came back. Prints PASS last.
+// "kits" is a window built from the shared kits (folder field, grid with footer and check marks, progress
+// bar) whose folder comes from the registry settings store under a scratch key; it checks the controls
+// against their models while it is shown.
 #include <windows.h>
 
 #include <atomic>
@@ -13,6 +16,7 @@
 #include "addin/dll_module.h"
 #include "addin/error_list_window.h"
 #include "addin/task_dialog.h"
+#include "kits_demo.h"
 
 namespace {
 
@@ -58,7 +62,7 @@ void Watch(const std::wstring& done_file, UINT message, WPARAM w) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::printf("usage: tallyx_dialogs_show about|question|errors DONE_FILE\n");
+    std::printf("usage: tallyx_dialogs_show about|question|errors|kits DONE_FILE\n");
     return 2;
   }
   tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
@@ -91,6 +95,10 @@ int wmain(int argc, wchar_t** argv) {
     errors.ShowModal();
     watcher.join();
     ok = errors.MessageCount() == 0;  // closing clears the list
+  } else if (what == L"kits") {
+    std::thread watcher(Watch, done_file, WM_COMMAND, IDOK);
+    ok = ShowKitsDemo();
+    watcher.join();
   }
   std::printf(ok ? "PASS\n" : "FAIL\n");
   return ok ? 0 : 1;
