@@ -13,7 +13,7 @@
 
 #include "btrieve/engine.h"
 #include "functions/tallyx10.h"
-#include "pastel/builder.h"
+#include "dataset/builder.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {

@@ -20,7 +20,7 @@
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
 #include "functions/tallyx10.h"
-#include "pastel/builder.h"
+#include "dataset/builder.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {

@@ -6,7 +6,7 @@
 
 #include "cli/call_command.h"
 #include "cli/record_manager.h"
-#include "pastel/builder.h"
+#include "dataset/builder.h"
 
 namespace tallyx::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pastel/builder.h"
+#include "dataset/builder.h"
 
 namespace tallyx::testing {
 

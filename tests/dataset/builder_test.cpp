@@ -1,4 +1,4 @@
-#include "pastel/builder.h"
+#include "dataset/builder.h"
 
 #include <gtest/gtest.h>
 
