@@ -66,7 +66,7 @@ class DataSet {
          {{"accprmgl.dat",
            {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}, {"ThisYearStart", starts}, {"ThisYearEnd", ends}}}},
           {"accmas.dat", accounts}}}};
-    pastel::BuildDataSet(dir_.dir(), description);
+    dataset::BuildDataSet(dir_.dir(), description);
   }
   std::string dir() const { return dir_.dir(); }
 

@@ -1,26 +1,24 @@
-// Data sets as JSON: building a data set with the embedded record manager from a JSON description, and
-// dumping one back into the same form. Used by the `tallyx dataset` commands, the demo company and every
-// test fixture.
+// Building a data set with the embedded record manager from its JSON description. Used by
+// `tallyx dataset build`, the demo company and every test fixture; dump.h writes the same form.
 //
 //   {"version": 20,
 //    "files": {"accprmgl.dat": [{"CompanyName": "Demo Trading", "ThisYearStart": ["2024-03-01"]}],
 //              "accmas.dat": []},
 //    "marker_files": ["Accusstr.dat"]}
 //
-// A record lists the fields it sets by their layout names; everything else is zero (texts blank). Texts
-// are padded to their width, dates are "YYYY-MM-DD", flags and bytes are integers, an array is a list that may
-// be shorter than the field (a two-dimensional array, a list of lists). A file listed without records is
-// created empty; marker files are empty files that exist only to be found.
+// Records are in the form of record_json.h: fields by their layout names, everything left out zero (texts
+// blank); texts are padded to their width, dates are "YYYY-MM-DD", flags and bytes are integers, an array
+// is a list that may be shorter than the field (a two-dimensional array, a list of lists). A file listed
+// without records is created empty; marker files are empty files that exist only to be found.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "btrieve/btrieve.h"
-
-namespace tallyx::pastel {
+namespace tallyx::dataset {
 
 // A description that cannot be built; the message names the file, record and field.
 class BuildError : public std::runtime_error {
@@ -28,11 +26,12 @@ class BuildError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Checks the whole description first, then writes; on a BuildError nothing has been written.
-void BuildDataSet(const std::string& dir, const nlohmann::json& description);
+// Called now and then while records are written: records written so far, and in all.
+using BuildProgress = std::function<void(size_t written, size_t total)>;
 
-// The data set in `dir` (or only `file`) as a description that BuildDataSet turns into the same data set.
-nlohmann::json DumpDataSet(btrieve::BtrCallFn btrcall, const std::string& dir,
-                           const std::optional<std::string>& file = std::nullopt);
+// Checks the whole description first, then writes each file's records in one record-manager transaction.
+// On a BuildError nothing has been written; a record-manager failure while writing throws
+// std::runtime_error and leaves the file it was writing empty.
+void BuildDataSet(const std::string& dir, const nlohmann::json& description, const BuildProgress& progress = {});
 
-}  // namespace tallyx::pastel
+}  // namespace tallyx::dataset

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "btrieve/engine.h"
+#include "dataset/dump.h"
 #include "support/fixture.h"
 
-namespace tallyx::pastel {
+namespace tallyx::dataset {
 namespace {
 
 using nlohmann::json;
@@ -73,4 +74,4 @@ TEST(Builder, DumpOfOneFile) {
 }
 
 }  // namespace
-}  // namespace tallyx::pastel
+}  // namespace tallyx::dataset

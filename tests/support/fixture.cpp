@@ -31,7 +31,7 @@ nlohmann::json DataSetFixture::Company(int version, nlohmann::json files) {
 
 DataSetFixture::DataSetFixture(const nlohmann::json& description) {
   try {
-    pastel::BuildDataSet(temp_.dir(), description);
+    dataset::BuildDataSet(temp_.dir(), description);
   } catch (const std::exception& e) {
     ADD_FAILURE() << "fixture did not build: " << e.what();
   }
