@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,18 +82,14 @@ class FailingWrite {
   static inline Pwrite64Fn real_pwrite64_ = nullptr;
 };
 
-// Two ledger files of 40 records each, open through one handle each.
+// Two ledger files of 40 records each, copied from a pair made once, each open through one handle.
 class TwoFiles {
  public:
   TwoFiles() {
     for (int f = 0; f < 2; ++f) {
-      const std::string path = dir_.File(f == 0 ? "a.dat" : "b.dat");
-      EXPECT_EQ(EngineCreateFile(path, LedgerDefinition()), status::kOk);
+      const std::string path = dir_.File(Name(f));
+      std::filesystem::copy_file(Originals().File(Name(f)), path);
       EXPECT_EQ(clients_[f].Open(path), status::kOk);
-      for (int k = 0; k < 40; ++k) {
-        records_[f].push_back(LedgerRecord("OLD" + std::to_string(10 + k), static_cast<int16_t>(k), k));
-        EXPECT_EQ(clients_[f].Insert(records_[f].back()), status::kOk);
-      }
     }
   }
   ~TwoFiles() {
@@ -101,7 +98,11 @@ class TwoFiles {
 
   Client& a() { return clients_[0]; }
   Client& b() { return clients_[1]; }
-  const std::vector<std::string>& old_records(int f) const { return records_[f]; }
+  static std::vector<std::string> OldRecords() {
+    std::vector<std::string> records;
+    for (int k = 0; k < 40; ++k) records.push_back(LedgerRecord("OLD" + std::to_string(10 + k), static_cast<int16_t>(k), k));
+    return records;
+  }
 
   // Every record of file `f` in key order, read through its handle.
   std::vector<std::string> Read(int f) {
@@ -114,9 +115,26 @@ class TwoFiles {
   }
 
  private:
+  static const char* Name(int f) { return f == 0 ? "a.dat" : "b.dat"; }
+  static const tallyx::testing::TempDir& Originals() {
+    static const tallyx::testing::TempDir dir;
+    static const bool made = [] {
+      for (int f = 0; f < 2; ++f) {
+        const std::string path = dir.File(Name(f));
+        EXPECT_EQ(EngineCreateFile(path, LedgerDefinition()), status::kOk);
+        Client c;
+        EXPECT_EQ(c.Open(path), status::kOk);
+        for (const std::string& record : OldRecords()) EXPECT_EQ(c.Insert(record), status::kOk);
+        EXPECT_EQ(c.Close(), status::kOk);
+      }
+      return true;
+    }();
+    (void)made;
+    return dir;
+  }
+
   tallyx::testing::TempDir dir_;
   Client clients_[2];
-  std::vector<std::string> records_[2];
 };
 
 // An operation as a caller issues it: its steps stop at the first non-zero status, after which the caller
@@ -125,7 +143,7 @@ struct Operation {
   const char* name;
   std::function<std::vector<int16_t>(TwoFiles&)> run;
   // The records of both files once the operation is done.
-  std::function<std::vector<std::vector<std::string>>(const TwoFiles&)> done;
+  std::vector<std::vector<std::string>> done;
 };
 
 std::vector<std::string> With(std::vector<std::string> records, const std::string& added) {
@@ -148,7 +166,7 @@ std::vector<Operation> Operations() {
   const std::string new_a = LedgerRecord("NEW1", 500, 1);
   const std::string changed_b = LedgerRecord("OLD17", -9, 7);
   return {
-      {"a transaction over two files",
+      {"a transaction over two files, aborted after a failed step",
        [=](TwoFiles& t) {
          std::vector<int16_t> steps;
          auto step = [&](int16_t s) {
@@ -156,24 +174,34 @@ std::vector<Operation> Operations() {
            return s == status::kOk;
          };
          if (step(t.a().Get(kOpBeginConcurrentTransaction, 0))) {
-           const bool written = step(t.a().Insert(new_a)) && step(PositionOn(t.b(), "OLD17")) &&
-                                step(t.b().Update(changed_b)) && step(t.a().Get(kOpEndTransaction, 0));
-           if (!written) EXPECT_EQ(t.a().Get(kOpAbortTransaction, 0), status::kOk) << "abort after a failed step";
+           const bool written =
+               step(t.a().Insert(new_a)) && step(PositionOn(t.b(), "OLD17")) && step(t.b().Update(changed_b));
+           if (!written) {
+             EXPECT_EQ(t.a().Get(kOpAbortTransaction, 0), status::kOk) << "abort after a failed step";
+           } else {
+             step(t.a().Get(kOpEndTransaction, 0));  // a failed end is over: nothing left to abort
+           }
          }
          return steps;
        },
-       [=](const TwoFiles& t) {
-         return std::vector{With(t.old_records(0), new_a), Replaced(t.old_records(1), 7, changed_b)};
-       }},
+       std::vector{With(TwoFiles::OldRecords(), new_a), Replaced(TwoFiles::OldRecords(), 7, changed_b)}},
+      {"a transaction over two files, ended whatever its steps said",
+       [=](TwoFiles& t) {
+         if (const int16_t s = t.a().Get(kOpBeginConcurrentTransaction, 0); s != status::kOk) return std::vector{s};
+         std::vector<int16_t> steps{t.a().Insert(new_a), PositionOn(t.b(), "OLD17"), t.b().Update(changed_b),
+                                    t.a().Get(kOpEndTransaction, 0)};
+         return steps;
+       },
+       std::vector{With(TwoFiles::OldRecords(), new_a), Replaced(TwoFiles::OldRecords(), 7, changed_b)}},
       {"an insert outside a transaction", [=](TwoFiles& t) { return std::vector<int16_t>{t.a().Insert(new_a)}; },
-       [=](const TwoFiles& t) { return std::vector{With(t.old_records(0), new_a), t.old_records(1)}; }},
+       std::vector{With(TwoFiles::OldRecords(), new_a), TwoFiles::OldRecords()}},
       {"an update outside a transaction",
        [=](TwoFiles& t) {
          const int16_t positioned = PositionOn(t.b(), "OLD17");
          return positioned == status::kOk ? std::vector<int16_t>{positioned, t.b().Update(changed_b)}
                                           : std::vector<int16_t>{positioned};
        },
-       [=](const TwoFiles& t) { return std::vector{t.old_records(0), Replaced(t.old_records(1), 7, changed_b)}; }},
+       std::vector{TwoFiles::OldRecords(), Replaced(TwoFiles::OldRecords(), 7, changed_b)}},
   };
 }
 
@@ -196,8 +224,8 @@ TEST(EngineFaults, AFailedWriteIsReportedAndLeavesBothFilesAllOldOrAllNew) {
         SCOPED_TRACE(std::string(op.name) + ", write " + std::to_string(nth) + " failing with errno " +
                      std::to_string(error));
         TwoFiles files;
-        const std::vector<std::vector<std::string>> before{files.old_records(0), files.old_records(1)};
-        const auto after = op.done(files);
+        const std::vector<std::vector<std::string>> before{TwoFiles::OldRecords(), TwoFiles::OldRecords()};
+        const auto& after = op.done;
         std::vector<int16_t> steps;
         bool fired = false;
         {
@@ -206,18 +234,19 @@ TEST(EngineFaults, AFailedWriteIsReportedAndLeavesBothFilesAllOldOrAllNew) {
           fired = FailingWrite::fired();
         }
         const std::vector<std::vector<std::string>> now{files.Read(0), files.Read(1)};
+        const char* state = now == before ? "all old" : now == after ? "all new" : "neither all old nor all new";
         if (AllOk(steps)) {
-          EXPECT_EQ(now, after) << "every step said 0";
+          EXPECT_TRUE(now == after) << "every step said 0, yet the files are " << state;
           succeeded = !fired;
           continue;
         }
         EXPECT_TRUE(fired) << "a step failed without a failing write: " << Describe(steps);
         EXPECT_EQ(steps.back(), expected_status) << Describe(steps);
-        EXPECT_EQ(now, before) << "a step failed (" << Describe(steps) << ") yet the files changed";
+        EXPECT_TRUE(now == before) << "steps " << Describe(steps) << "left the files " << state;
         // Once writes succeed again, the same handles do the operation.
         const std::vector<int16_t> again = op.run(files);
         EXPECT_TRUE(AllOk(again)) << "again: " << Describe(again);
-        EXPECT_EQ((std::vector{files.Read(0), files.Read(1)}), after) << "again";
+        EXPECT_TRUE((std::vector{files.Read(0), files.Read(1)}) == after) << "again: the files are not all new";
         if (::testing::Test::HasFailure()) return;
       }
       EXPECT_TRUE(succeeded) << op.name << " never got through with errno " << error;

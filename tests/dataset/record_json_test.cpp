@@ -43,7 +43,7 @@ TEST(RecordForm, ElementsDumpAsValuesThatGiveTheirBytesBack) {
   } cases[] = {
       {"ThisYearStart", 2, Bytes({1, 4, 0xE8, 7}), {nullptr, "2024-04-01"}},
       {"ThisYearStart", 2, Bytes({0, 0, 0, 0}), kLeftOut},  // trailing neutral elements go
-      {"ThisYearStart", 2, Bytes({30, 2, 0xE7, 7}), {nullptr, {{"bytes", "3002e707"}}}},
+      {"ThisYearStart", 2, Bytes({30, 2, 0xE7, 7}), {nullptr, {{"bytes", "1e02e707"}}}},
       {"ThisYearStart", 2, Bytes({1, 1, 0, 0}), {nullptr, {{"bytes", "01010000"}}}},
       {"ThisYearStart", 2, Bytes({1, 1, 0xBC, 7}), {nullptr, "1980-01-01"}},
       {"CompanyName", 0, Text("Caf\xE9 \x80 \x81", 40), "Caf\u00e9 \u20ac \u0081"},
