@@ -34,7 +34,7 @@ constexpr int16_t kVersion = 20;
 
 struct Accounts {
   json description;
-  std::vector<std::string> records;  // the bytes the build writes
+  std::vector<std::string> records;            // the bytes the build writes
   std::vector<std::vector<std::string>> keys;  // each record's key bytes, key by key
 };
 
@@ -119,8 +119,9 @@ double TimeRawSqlite(const std::string& dir) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
   };
   exec("PRAGMA synchronous=FULL;PRAGMA journal_mode=DELETE");
-  exec("CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL, k0 BLOB NOT NULL, k2 BLOB NOT NULL);"
-       "CREATE UNIQUE INDEX records_k0 ON records(k0);CREATE UNIQUE INDEX records_k2 ON records(k2)");
+  exec(
+      "CREATE TABLE records(id INTEGER PRIMARY KEY, data BLOB NOT NULL, k0 BLOB NOT NULL, k2 BLOB NOT NULL);"
+      "CREATE UNIQUE INDEX records_k0 ON records(k0);CREATE UNIQUE INDEX records_k2 ON records(k2)");
   exec("BEGIN");
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO records(data, k0, k2) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "btrieve/engine.h"
-#include "functions/tallyx10.h"
 #include "dataset/builder.h"
+#include "functions/tallyx10.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {

@@ -19,8 +19,8 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
-#include "functions/tallyx10.h"
 #include "dataset/builder.h"
+#include "functions/tallyx10.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {

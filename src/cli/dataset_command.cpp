@@ -35,8 +35,8 @@ class BuildProgressLine {
   void Update(size_t written, size_t total) {
     if (!shown_) return;
     const auto now = Clock::now();
-    if (now - start_ < std::chrono::seconds(1) || (drawn_ && now - last_ < std::chrono::milliseconds(100) &&
-                                                   written < total)) {
+    if (now - start_ < std::chrono::seconds(1) ||
+        (drawn_ && now - last_ < std::chrono::milliseconds(100) && written < total)) {
       return;
     }
     last_ = now;
@@ -70,7 +70,8 @@ int RunDataset(const std::vector<std::string>& args) {
     }
     try {
       BuildProgressLine line;
-      dataset::BuildDataSet(args[1], description, [&line](size_t written, size_t total) { line.Update(written, total); });
+      dataset::BuildDataSet(args[1], description,
+                            [&line](size_t written, size_t total) { line.Update(written, total); });
     } catch (const dataset::BuildError& e) {
       std::fprintf(stderr, "tallyx: %s\n", e.what());
       return 2;

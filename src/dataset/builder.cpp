@@ -139,7 +139,7 @@ class Writer {
   }
 
   void Finish() {
-    if (progress_) progress_(written_, total_);
+    if (progress_ && (written_ == 0 || written_ % kProgressStep != 0)) progress_(written_, total_);
   }
 
  private:

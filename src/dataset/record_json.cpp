@@ -214,8 +214,7 @@ json RecordForm::Dump(std::span<const uint8_t> record) const {
     while (first < last && record[static_cast<size_t>(first)] == 0) ++first;
     while (last > first && record[static_cast<size_t>(last - 1)] == 0) --last;
     if (first < last) {
-      other[std::to_string(first)] =
-          Hex(record.subspan(static_cast<size_t>(first), static_cast<size_t>(last - first)));
+      other[std::to_string(first)] = Hex(record.subspan(static_cast<size_t>(first), static_cast<size_t>(last - first)));
     }
   }
   if (!other.empty()) out[kOtherBytes] = std::move(other);
@@ -301,7 +300,8 @@ std::string RecordForm::SetOtherBytes(const json& value, std::span<uint8_t> reco
   if (!value.is_object()) return "an object of offsets and hexadecimal texts is needed";
   for (const auto& [key, hex] : value.items()) {
     int offset = -1;
-    if (!key.empty() && key.size() <= 5 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!key.empty() && key.size() <= 5 &&
+        std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       offset = std::stoi(key);
     }
     if (offset < 0) return "\"" + key + "\" is not an offset";

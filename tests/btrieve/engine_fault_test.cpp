@@ -100,7 +100,8 @@ class TwoFiles {
   Client& b() { return clients_[1]; }
   static std::vector<std::string> OldRecords() {
     std::vector<std::string> records;
-    for (int k = 0; k < 40; ++k) records.push_back(LedgerRecord("OLD" + std::to_string(10 + k), static_cast<int16_t>(k), k));
+    for (int k = 0; k < 40; ++k)
+      records.push_back(LedgerRecord("OLD" + std::to_string(10 + k), static_cast<int16_t>(k), k));
     return records;
   }
 
@@ -217,7 +218,8 @@ std::string Describe(const std::vector<int16_t>& steps) {
 
 TEST(EngineFaults, AFailedWriteIsReportedAndLeavesBothFilesAllOldOrAllNew) {
   constexpr int kMaxWrites = 200;
-  for (const auto& [error, expected_status] : {std::pair{EIO, status::kIoError}, std::pair{ENOSPC, status::kDiskFull}}) {
+  for (const auto& [error, expected_status] :
+       {std::pair{EIO, status::kIoError}, std::pair{ENOSPC, status::kDiskFull}}) {
     for (const Operation& op : Operations()) {
       bool succeeded = false;
       for (int nth = 1; nth <= kMaxWrites && !succeeded; ++nth) {

@@ -106,7 +106,8 @@ std::string AwkwardInteger(int pick, int width) {
   if (v == std::numeric_limits<int64_t>::min()) v = -(int64_t{1} << (8 * width - 1));
   if (v == std::numeric_limits<int64_t>::max()) v = (int64_t{1} << (8 * width - 1)) - 1;
   std::string bytes(static_cast<size_t>(width), '\0');
-  for (int k = 0; k < width; ++k) bytes[static_cast<size_t>(k)] = static_cast<char>((static_cast<uint64_t>(v) >> (8 * k)) & 0xFF);
+  for (int k = 0; k < width; ++k)
+    bytes[static_cast<size_t>(k)] = static_cast<char>((static_cast<uint64_t>(v) >> (8 * k)) & 0xFF);
   return bytes;
 }
 
@@ -129,8 +130,8 @@ std::string AwkwardNumber(int pick) {
 }
 
 std::string AwkwardDate(int pick) {
-  const uint8_t dates[][4] = {{0, 0, 0, 0},         {29, 2, 0xE8, 7}, {31, 12, 0x0F, 0x27}, {30, 2, 0xE7, 7},
-                              {1, 1, 0, 0},         {1, 1, 0xBC, 7},  {0xFF, 0xFF, 0xFF, 0xFF}};
+  const uint8_t dates[][4] = {{0, 0, 0, 0}, {29, 2, 0xE8, 7}, {31, 12, 0x0F, 0x27},    {30, 2, 0xE7, 7},
+                              {1, 1, 0, 0}, {1, 1, 0xBC, 7},  {0xFF, 0xFF, 0xFF, 0xFF}};
   return std::string(reinterpret_cast<const char*>(dates[pick % 7]), 4);
 }
 
@@ -138,7 +139,8 @@ std::string AwkwardDate(int pick) {
 std::string AwkwardRecord(const FileLayout& layout, int16_t code, int r) {
   const int length = layout.RecordLengthOf(code);
   std::string record(static_cast<size_t>(length), '\0');
-  for (int k = 0; k < length && r > 0; ++k) record[static_cast<size_t>(k)] = static_cast<char>(r == 1 ? 0xFF : k * 31 + r);
+  for (int k = 0; k < length && r > 0; ++k)
+    record[static_cast<size_t>(k)] = static_cast<char>(r == 1 ? 0xFF : k * 31 + r);
   for (const Field& f : layout.fields) {
     for (int i = 1; i <= f.count; ++i) {
       for (int j = 1; j <= std::max(f.count2, 1); ++j) {
