@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -177,6 +176,7 @@ TEST(DumpAndBuild, GiveBackAwkwardRecordsOfEveryFileInEveryLayoutGroup) {
   for (int16_t code : OneCodePerLayoutGroup()) {
     SCOPED_TRACE("version " + std::to_string(code));
     testing::TempDir dir;
+    size_t files_made = 0;
     for (size_t k = 0; k < pastel::kFileCount; ++k) {
       const FileLayout& layout = pastel::LayoutOf(static_cast<pastel::FileId>(k));
       if (!layout.HasFields() || layout.RecordLengthOf(code) == 0) continue;
@@ -190,10 +190,14 @@ TEST(DumpAndBuild, GiveBackAwkwardRecordsOfEveryFileInEveryLayoutGroup) {
             << layout.file_name << " record " << r;
       }
       c.Close();
+      ++files_made;
     }
     if (code == 3) std::ofstream(dir.File("Accrecpt.dat"));
     if (code == 4) std::ofstream(dir.File("Accusstr.dat"));
     ExpectRoundTrip(dir.dir(), code);
+    const auto stored = StoredRecords(dir.dir(), code);  // the round trip had every record to compare
+    EXPECT_EQ(stored.size(), files_made);
+    for (const auto& [file, records] : stored) EXPECT_EQ(records.size(), size_t{kRecords}) << file;
   }
 }
 
