@@ -122,14 +122,14 @@ json ElementValue(const Field& f, std::span<const uint8_t> bytes, bool* neutral)
 
 RecordForm::RecordForm(const pastel::FileLayout& layout, int16_t code)
     : layout_(layout), code_(code), length_(layout.RecordLengthOf(code)) {
-  covered_.assign(static_cast<size_t>(length_), false);
+  covered_.assign(static_cast<size_t>(length_), 0);
   empty_.assign(static_cast<size_t>(length_), 0);
   for (const Field& f : layout_.fields) {
     for (int i = 1; i <= f.count; ++i) {
       for (int j = 1; j <= std::max(f.count2, 1); ++j) {
         const auto where = Locate(f, i, j);
         if (!where) continue;
-        std::fill_n(covered_.begin() + where->offset, where->width, true);
+        std::fill_n(covered_.begin() + where->offset, where->width, uint8_t{1});
         if (f.type == FieldType::kChar) std::fill_n(empty_.begin() + where->offset, where->width, ' ');
       }
     }

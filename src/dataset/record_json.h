@@ -62,9 +62,9 @@ class RecordForm {
   const pastel::FileLayout& layout_;
   int16_t code_;
   int length_;
-  std::vector<bool> covered_;   // bytes that belong to some field's element
-  std::vector<Run> gaps_;       // maximal runs of bytes no field covers
-  std::vector<uint8_t> empty_;  // the record of an empty object: zeros, texts blank, the version marker
+  std::vector<uint8_t> covered_;  // 1 for the bytes of some field's element
+  std::vector<Run> gaps_;         // maximal runs of bytes no field covers
+  std::vector<uint8_t> empty_;    // the record of an empty object: zeros, texts blank, the version marker
 };
 
 }  // namespace tallyx::dataset
