@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "btrieve/engine.h"
+#include "dataset/builder.h"
 #include "functions/tallyx10.h"
-#include "pastel/builder.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {
@@ -23,7 +23,7 @@ const testing::TempDir& Demo() {
   static testing::TempDir dir;
   static bool built = [] {
     std::ifstream in(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json");
-    pastel::BuildDataSet(dir.dir(), nlohmann::json::parse(in));
+    dataset::BuildDataSet(dir.dir(), nlohmann::json::parse(in));
     // A data set in use was not written in the last second; one that was is listed afresh on every look.
     std::filesystem::last_write_time(dir.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     return true;

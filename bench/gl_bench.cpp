@@ -19,8 +19,8 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
+#include "dataset/builder.h"
 #include "functions/tallyx10.h"
-#include "pastel/builder.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {
@@ -66,7 +66,7 @@ class DataSet {
          {{"accprmgl.dat",
            {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}, {"ThisYearStart", starts}, {"ThisYearEnd", ends}}}},
           {"accmas.dat", accounts}}}};
-    pastel::BuildDataSet(dir_.dir(), description);
+    dataset::BuildDataSet(dir_.dir(), description);
   }
   std::string dir() const { return dir_.dir(); }
 

@@ -90,6 +90,8 @@ class Engine {
   int16_t Get(OpenFile& open, GetKind kind, const Call& call);
   int16_t Stat(OpenFile& open, const Call& call);
   int16_t EndTransaction(bool commit);
+  // The status of a failed write, remembered when it dooms the active transaction.
+  int16_t WriteFailed(int rc);
 
   // Checks the record in the data buffer and encodes all its keys into keys_.
   int16_t TakeRecord(const DataFile& file, const Call& call);
@@ -104,6 +106,8 @@ class Engine {
   std::vector<uint32_t> free_slots_;
   std::vector<std::string> keys_;
   std::string key_scratch_;
+  // The status of the I/O error or full disk that doomed the active transaction, or 0.
+  int16_t doomed_by_ = status::kOk;
 };
 
 Engine& TheEngine() {
@@ -227,8 +231,26 @@ int16_t Engine::CreateFile(const std::string& path, const FileDefinition& defini
 }
 
 int16_t Engine::EndTransaction(bool commit) {
-  const int16_t s = commit ? transaction_.End() : transaction_.Abort();
+  const int16_t doomed_by = transaction_.active() ? doomed_by_ : status::kOk;
+  doomed_by_ = status::kOk;
+  int16_t s;
+  if (commit && doomed_by != status::kOk) {
+    transaction_.Abort();
+    s = doomed_by;
+  } else {
+    s = commit ? transaction_.End() : transaction_.Abort();
+  }
   cache_.Trim();
+  return s;
+}
+
+int16_t Engine::WriteFailed(int rc) {
+  const int16_t s = StatusFromSqlite(rc);
+  // SQLite may roll back the whole transaction after an I/O error or a full disk, or only the statement; a
+  // transaction that lost a write must not commit the rest as if it were whole.
+  if (transaction_.active() && (s == status::kIoError || s == status::kDiskFull) && doomed_by_ == status::kOk) {
+    doomed_by_ = s;
+  }
   return s;
 }
 
@@ -241,6 +263,7 @@ int16_t Engine::Writer(const std::shared_ptr<DataFile>& file, FileStatements** o
     *out = &file->own_statements();
     return status::kOk;
   }
+  if (doomed_by_ != status::kOk) return status::kTransactionError;
   if (int16_t s = transaction_.Join(file); s != status::kOk) return s;
   *out = file->tx_statements.get();
   return status::kOk;
@@ -279,7 +302,7 @@ int16_t Engine::Insert(OpenFile& open, const Call& call) {
   StatementUse use(stmt);
   BindRecord(stmt, call.data, *call.data_length, keys_);
   const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_DONE) return StatusFromSqlite(rc);
+  if (rc != SQLITE_DONE) return WriteFailed(rc);
   open.cursor =
       Cursor{true, static_cast<size_t>(key_index), keys_[key_index], sqlite3_last_insert_rowid(statements->db())};
   ExtractKeyValue(key, static_cast<const uint8_t*>(call.data), call.key);
@@ -300,7 +323,7 @@ int16_t Engine::Update(OpenFile& open, const Call& call) {
     BindRecord(stmt, call.data, *call.data_length, keys_);
     sqlite3_bind_int64(stmt, static_cast<int>(keys_.size() + 2), open.cursor.id);
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) return StatusFromSqlite(rc);
+    if (rc != SQLITE_DONE) return WriteFailed(rc);
   }
   if (sqlite3_changes(statements->db()) == 0) {
     // Either a non-modifiable key would change, or the record is gone.

@@ -1,4 +1,5 @@
 // `tallyx dataset build DIR --from FILE.json` and `tallyx dataset dump DIR [--file NAME]`.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -6,7 +7,9 @@
 
 #include "cli/call_command.h"
 #include "cli/record_manager.h"
-#include "pastel/builder.h"
+#include "dataset/builder.h"
+#include "dataset/dump.h"
+#include "platform/console.h"
 
 namespace tallyx::cli {
 namespace {
@@ -17,6 +20,37 @@ void PrintUsage() {
       "       tallyx dataset dump DIR [--file NAME]       print a data set (or one file) as that JSON\n",
       stderr);
 }
+
+// Progress of a build on a terminal's stderr, once the build has taken a second; nothing for a quick build or
+// when stderr is a file or pipe.
+class BuildProgressLine {
+ public:
+  BuildProgressLine() : shown_(platform::IsTerminal(stderr)), start_(Clock::now()) {}
+  ~BuildProgressLine() {
+    if (drawn_) std::fputc('\n', stderr);
+  }
+  BuildProgressLine(const BuildProgressLine&) = delete;
+  BuildProgressLine& operator=(const BuildProgressLine&) = delete;
+
+  void Update(size_t written, size_t total) {
+    if (!shown_) return;
+    const auto now = Clock::now();
+    if (now - start_ < std::chrono::seconds(1) ||
+        (drawn_ && now - last_ < std::chrono::milliseconds(100) && written < total)) {
+      return;
+    }
+    last_ = now;
+    drawn_ = true;
+    std::fprintf(stderr, "\rBuilding: %zu of %zu records (%zu%%)", written, total, total ? written * 100 / total : 100);
+    std::fflush(stderr);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown_;
+  bool drawn_ = false;
+  Clock::time_point start_, last_;
+};
 
 }  // namespace
 
@@ -35,8 +69,10 @@ int RunDataset(const std::vector<std::string>& args) {
       return 2;
     }
     try {
-      pastel::BuildDataSet(args[1], description);
-    } catch (const pastel::BuildError& e) {
+      BuildProgressLine line;
+      dataset::BuildDataSet(args[1], description,
+                            [&line](size_t written, size_t total) { line.Update(written, total); });
+    } catch (const dataset::BuildError& e) {
       std::fprintf(stderr, "tallyx: %s\n", e.what());
       return 2;
     }
@@ -44,7 +80,7 @@ int RunDataset(const std::vector<std::string>& args) {
   }
   if ((args.size() == 2 || (args.size() == 4 && args[2] == "--file")) && args[0] == "dump") {
     const auto file = args.size() == 4 ? std::optional<std::string>(args[3]) : std::nullopt;
-    std::cout << pastel::DumpDataSet(kRecordManager, args[1], file).dump(1) << '\n';
+    std::cout << dataset::DumpDataSet(kRecordManager, args[1], file).dump(1) << '\n';
     return 0;
   }
   PrintUsage();

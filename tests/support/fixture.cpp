@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pastel/builder.h"
+#include "dataset/builder.h"
 
 namespace tallyx::testing {
 
@@ -31,7 +31,7 @@ nlohmann::json DataSetFixture::Company(int version, nlohmann::json files) {
 
 DataSetFixture::DataSetFixture(const nlohmann::json& description) {
   try {
-    pastel::BuildDataSet(temp_.dir(), description);
+    dataset::BuildDataSet(temp_.dir(), description);
   } catch (const std::exception& e) {
     ADD_FAILURE() << "fixture did not build: " << e.what();
   }

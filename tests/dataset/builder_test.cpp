@@ -1,11 +1,12 @@
-#include "pastel/builder.h"
+#include "dataset/builder.h"
 
 #include <gtest/gtest.h>
 
 #include "btrieve/engine.h"
+#include "dataset/dump.h"
 #include "support/fixture.h"
 
-namespace tallyx::pastel {
+namespace tallyx::dataset {
 namespace {
 
 using nlohmann::json;
@@ -72,5 +73,17 @@ TEST(Builder, DumpOfOneFile) {
   EXPECT_THROW(DumpDataSet(&btrieve::EngineBtrCall, data.dir(), "accfcat.dat"), std::runtime_error);
 }
 
+TEST(Builder, ReportsProgressUpToEveryRecord) {
+  json accounts = json::array();
+  for (int k = 0; k < 2500; ++k) accounts.push_back({{"AccountCode", std::to_string(1000000 + k)}});
+  std::vector<std::pair<size_t, size_t>> calls;
+  testing::TempDir dir;
+  BuildDataSet(dir.dir(), DataSetFixture::Company(20, {{"accmas.dat", accounts}}),
+               [&](size_t written, size_t total) { calls.emplace_back(written, total); });
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), std::make_pair(size_t{2501}, size_t{2501}));  // the accounts and the parameter record
+  for (size_t k = 1; k < calls.size(); ++k) EXPECT_LE(calls[k - 1].first, calls[k].first);
+}
+
 }  // namespace
-}  // namespace tallyx::pastel
+}  // namespace tallyx::dataset

@@ -1,0 +1,37 @@
+// Building a data set with the embedded record manager from its JSON description. Used by
+// `tallyx dataset build`, the demo company and every test fixture; dump.h writes the same form.
+//
+//   {"version": 20,
+//    "files": {"accprmgl.dat": [{"CompanyName": "Demo Trading", "ThisYearStart": ["2024-03-01"]}],
+//              "accmas.dat": []},
+//    "marker_files": ["Accusstr.dat"]}
+//
+// Records are in the form of record_json.h: fields by their layout names, everything left out zero (texts
+// blank); texts are padded to their width, dates are "YYYY-MM-DD", flags and bytes are integers, an array
+// is a list that may be shorter than the field (a two-dimensional array, a list of lists). A file listed
+// without records is created empty; marker files are empty files that exist only to be found.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace tallyx::dataset {
+
+// A description that cannot be built; the message names the file, record and field.
+class BuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Called now and then while records are written: records written so far, and in all.
+using BuildProgress = std::function<void(size_t written, size_t total)>;
+
+// Checks the whole description first, then writes each file's records in one record-manager transaction.
+// On a BuildError nothing has been written; a record-manager failure while writing throws
+// std::runtime_error and leaves the file it was writing empty.
+void BuildDataSet(const std::string& dir, const nlohmann::json& description, const BuildProgress& progress = {});
+
+}  // namespace tallyx::dataset
