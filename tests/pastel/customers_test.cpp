@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "btrieve/engine.h"
-#include "pastel/builder.h"
+#include "dataset/dump.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "pastel/price_lists.h"
@@ -15,6 +15,7 @@
 namespace tallyx::pastel {
 namespace {
 
+using dataset::DumpDataSet;
 using nlohmann::json;
 using testing::DataSetFixture;
 
