@@ -24,6 +24,8 @@ int SynchronousLevel(sqlite3* db, const std::string& schema) {
 }  // namespace
 
 Transaction::~Transaction() {
+  // A transaction still open is rolled back; its files are then only attached, and all of them detach.
+  if (active_) Finish(false);
   while (!attached_.empty()) Detach(*attached_.back());
 }
 

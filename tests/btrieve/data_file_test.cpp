@@ -81,6 +81,30 @@ TEST(DataFile, AnAttachedFileThatGoesTakesItselfOffTheTransaction) {
   }
 }
 
+TEST(DataFile, ATransactionThatGoesUnfinishedRollsBackAndLetsItsFilesGo) {
+  tallyx::testing::TempDir dir;
+  const std::shared_ptr<DataFile> file = OpenLedger(dir.File("a.dat"));
+  {
+    Transaction transaction;
+    ASSERT_TRUE(transaction.SetAnchorFolder(dir.path().string()));
+    ASSERT_EQ(transaction.Begin(), status::kOk);
+    ASSERT_EQ(transaction.Join(file), status::kOk);
+    sqlite3_stmt* insert = file->statements().Insert();
+    ASSERT_NE(insert, nullptr);
+    const std::string record = testing::LedgerRecord("GONE", 1);
+    sqlite3_bind_blob(insert, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+    for (int k = 0; k < 3; ++k) sqlite3_bind_blob(insert, k + 2, "k", 1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  EXPECT_EQ(file->state(), State::kOwn);
+  EXPECT_EQ(file.use_count(), 1);
+  sqlite3_stmt* count = file->statements().Count();
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "the write was rolled back";
+  sqlite3_reset(count);
+}
+
 TEST(Transaction, TheAnchorLiesInTheFolderChosenBeforeTheFirstBegin) {
   tallyx::testing::TempDir dir, other;
   Transaction transaction;
