@@ -19,8 +19,8 @@
 //   kOwn      -> kJoined    Transaction::Join, at the file's first write in a transaction (attach, then join)
 //   kAttached -> kJoined    Transaction::Join, the same without the attach
 //   kJoined   -> kAttached  Transaction::End or Abort: it stays attached, so the next transaction starts at once
-//   kAttached -> kOwn       Transaction::Detach: when the file goes (its destructor), or when the
-//                           transaction connection needs the slot for another file
+//   kAttached -> kOwn       Transaction::Detach: when the file goes (its destructor), when the transaction
+//                           goes (after rolling back), or when its connection needs the slot for another file
 //
 // A joined file is never detached and never destroyed: the transaction keeps a reference to it.
 //
