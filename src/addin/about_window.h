@@ -6,27 +6,24 @@
 
 #include <string>
 
+#include "addin/window.h"
+
 namespace tallyx::addin {
 
-class TfrmAbout {
+class TfrmAbout final : public Window {
  public:
-  // Sets the application title to "Tallyx". The window itself is made when it is first shown.
+  // The window itself is made when it is first shown.
   explicit TfrmAbout(std::wstring common_folder);
-  ~TfrmAbout();
-  TfrmAbout(const TfrmAbout&) = delete;
-  TfrmAbout& operator=(const TfrmAbout&) = delete;
+  ~TfrmAbout() override;
 
   void ShowModal();
-  HWND window() const { return window_; }
   const std::wstring& common_folder() const { return common_folder_; }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   bool Create();
+  bool OnCommand(int id, int code, HWND control) override;
 
   std::wstring common_folder_;
-  HWND window_ = nullptr;
-  bool done_ = false;
 };
 
 }  // namespace tallyx::addin

@@ -1,9 +1,11 @@
+// The add-in module: start-up, the common folder, the version label and the commands behind the ribbon.
 #include "addin/addin_module.h"
 
 #include <shlobj.h>
 
 #include <cwctype>
 
+#include "addin/com.h"
 #include "addin/com_variant.h"
 #include "addin/task_dialog.h"
 #include "platform/text.h"
@@ -34,19 +36,11 @@ bool MakeFolders(const std::wstring& folder) {
 }
 
 // Asks the ribbon to read the label again (late bound: IRibbonUI.InvalidateControl("TallyxVersionLabel")).
+// A ribbon that cannot be asked keeps its old label; nothing else depends on it.
 void InvalidateVersionLabel(IDispatch* ribbon_ui) {
   if (!ribbon_ui) return;
-  wchar_t name[] = L"InvalidateControl";
-  LPOLESTR names[] = {name};
-  DISPID id = 0;
-  if (FAILED(ribbon_ui->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return;
-  VARIANT arg;
-  VariantInit(&arg);
-  arg.vt = VT_BSTR;
-  arg.bstrVal = SysAllocString(L"TallyxVersionLabel");
-  DISPPARAMS params{&arg, nullptr, 1, 0};
-  ribbon_ui->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-  VariantClear(&arg);
+  CallByName(ribbon_ui, L"InvalidateControl", DISPATCH_METHOD, {ScopedVariant::Text(L"TallyxVersionLabel").get()},
+             nullptr);
 }
 
 }  // namespace
@@ -99,18 +93,11 @@ bool ProcessStartedByAutomation() { return g_started_by_automation; }
 
 TAddInModule::TAddInModule(AddInServices services) : services_(std::move(services)) {}
 
-TAddInModule::~TAddInModule() {
-  Shutdown();
-  if (ribbon_ui_) ribbon_ui_->Release();
-}
+TAddInModule::~TAddInModule() { Shutdown(); }
 
 void TAddInModule::Startup(IDispatch* application) noexcept {
   try {
-    if (application && application != application_) {
-      application->AddRef();
-      if (application_) application_->Release();
-      application_ = application;
-    }
+    if (application) application_ = ComPtr<IDispatch>::Retain(application);
     MakeCommonFolder();
     if (!about_) about_ = std::make_unique<TfrmAbout>(common_folder_);
     FillVersionLabel();
@@ -139,15 +126,17 @@ void TAddInModule::FillVersionLabel() {
   const ribbon::VersionInfo info = ReadVersionFile(*services_.fetcher, url, "Tallyx");
   label_visible_ = ribbon::IsNewerVersion(info.version);
   label_caption_ = Utf16(ribbon::VersionLabelCaption(info.version));
-  InvalidateVersionLabel(ribbon_ui_);
+  InvalidateVersionLabel(ribbon_ui_.get());
 }
 
 void TAddInModule::RibbonLoaded(IDispatch* ribbon_ui) noexcept {
-  if (ribbon_ui) ribbon_ui->AddRef();
-  if (ribbon_ui_) ribbon_ui_->Release();
-  ribbon_ui_ = ribbon_ui;
-  // The label may have been filled before the ribbon was there.
-  if (version_label_filled_) InvalidateVersionLabel(ribbon_ui_);
+  try {
+    ribbon_ui_ = ComPtr<IDispatch>::Retain(ribbon_ui);
+    // The label may have been filled before the ribbon was there.
+    if (version_label_filled_) InvalidateVersionLabel(ribbon_ui_.get());
+  } catch (...) {
+    // The label keeps its text: the ribbon works without it.
+  }
 }
 
 void TAddInModule::About() {
@@ -156,10 +145,7 @@ void TAddInModule::About() {
 
 void TAddInModule::Shutdown() noexcept {
   about_.reset();
-  if (application_) {
-    application_->Release();
-    application_ = nullptr;
-  }
+  application_.Reset();
 }
 
 }  // namespace tallyx::addin

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "addin/about_window.h"
+#include "addin/com.h"
 #include "addin/version_reader.h"
 #include "dialogs/message_box.h"
 
@@ -46,7 +47,7 @@ class TAddInModule {
   // The About command.
   void About();
 
-  IDispatch* application() const { return application_; }
+  IDispatch* application() const { return application_.get(); }
   const std::wstring& common_folder() const { return common_folder_; }
   TfrmAbout* about_window() const { return about_.get(); }
 
@@ -55,8 +56,8 @@ class TAddInModule {
   void FillVersionLabel();
 
   AddInServices services_;
-  IDispatch* application_ = nullptr;
-  IDispatch* ribbon_ui_ = nullptr;
+  ComPtr<IDispatch> application_;
+  ComPtr<IDispatch> ribbon_ui_;
   std::unique_ptr<TfrmAbout> about_;
   std::wstring common_folder_;
   bool version_label_filled_ = false;

@@ -1,7 +1,9 @@
+// The class factory: makes Tallyx10 objects and holds the module while COM has it locked.
 #include "addin/class_factory.h"
 
 #include <new>
 
+#include "addin/com.h"
 #include "addin/dll_module.h"
 #include "addin/tallyx10_object.h"
 
@@ -11,42 +13,40 @@ ClassFactory::ClassFactory() { AddModuleReference(); }
 ClassFactory::~ClassFactory() { ReleaseModuleReference(); }
 
 HRESULT ClassFactory::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-    *object = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  return ComGuard([&]() -> HRESULT {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+      *object = static_cast<IClassFactory*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  });
 }
 
-ULONG ClassFactory::AddRef() { return ++references_; }
-
-ULONG ClassFactory::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
+ULONG ClassFactory::AddRef() { return references_.Add(); }
+ULONG ClassFactory::Release() { return references_.Release(this); }
 
 HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
-  auto* instance = new (std::nothrow) Tallyx10Object();
-  if (!instance) return E_OUTOFMEMORY;
-  const HRESULT hr = instance->QueryInterface(riid, object);
-  instance->Release();  // the caller's reference, if any, keeps it alive
-  return hr;
+  return ComGuard([&]() -> HRESULT {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    // The caller's reference, if any, keeps the object alive once this one goes.
+    const auto instance = ComPtr<Tallyx10Object>::Adopt(new Tallyx10Object());
+    return instance->QueryInterface(riid, object);
+  });
 }
 
 HRESULT ClassFactory::LockServer(BOOL lock) {
-  if (lock) {
-    AddModuleReference();
-  } else {
-    ReleaseModuleReference();
-  }
-  return S_OK;
+  return ComGuard([&] {
+    if (lock) {
+      AddModuleReference();
+    } else {
+      ReleaseModuleReference();
+    }
+  });
 }
 
 }  // namespace tallyx::addin

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <unknwn.h>
 
-#include <atomic>
+#include "addin/com.h"
 
 namespace tallyx::addin {
 
@@ -22,7 +22,7 @@ class ClassFactory final : public IClassFactory {
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
 
  private:
-  std::atomic<ULONG> references_{1};
+  ReferenceCount references_;
 };
 
 }  // namespace tallyx::addin

@@ -1,9 +1,12 @@
+// The VARIANT conversions of com_variant.h.
 #include "addin/com_variant.h"
 
 #include <cstdint>
 #include <limits>
 #include <new>
 #include <vector>
+
+#include "addin/com.h"
 
 namespace tallyx::addin {
 namespace {
@@ -18,15 +21,6 @@ constexpr uint32_t kExcelErrorBase = 0x800A0000u;
 // A range holding a range is not something Excel passes; the limit only stops a hostile object's loop.
 constexpr int kMaxDepth = 4;
 
-// Owns a VARIANT for the length of a scope.
-struct ScopedVariant {
-  VARIANT v;
-  ScopedVariant() { VariantInit(&v); }
-  ~ScopedVariant() { VariantClear(&v); }
-  ScopedVariant(const ScopedVariant&) = delete;
-  ScopedVariant& operator=(const ScopedVariant&) = delete;
-};
-
 Variant Convert(const VARIANT& value, int depth);
 
 Variant FromInteger(int64_t n) {
@@ -39,16 +33,11 @@ Variant FromInteger(int64_t n) {
 // The value of a cell reference: the object's default property.
 Variant FromObject(IDispatch* object, int depth) {
   if (!object) return Variant();
-  DISPPARAMS no_arguments = {nullptr, nullptr, 0, 0};
-  EXCEPINFO exception = {};
   ScopedVariant value;
-  const HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &no_arguments,
-                                    &value.v, &exception, nullptr);
-  SysFreeString(exception.bstrSource);
-  SysFreeString(exception.bstrDescription);
-  SysFreeString(exception.bstrHelpFile);
+  const HRESULT hr = CallById(object, DISPID_VALUE, DISPATCH_PROPERTYGET, {}, value.Receive());
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
   if (FAILED(hr)) throw ConversionError("The value of a cell reference could not be read");
-  return Convert(value.v, depth + 1);
+  return Convert(value.get(), depth + 1);
 }
 
 Variant FromArray(SAFEARRAY* array, int depth) {
@@ -71,16 +60,17 @@ Variant FromArray(SAFEARRAY* array, int depth) {
   ScopedVariant element;
   HRESULT hr;
   if (element_type == VT_VARIANT) {
-    hr = SafeArrayGetElement(array, index.data(), &element.v);
+    hr = SafeArrayGetElement(array, index.data(), element.Receive());
   } else {
     // A typed array: fetch the element into the matching VARIANT member.
     if (element_type == VT_RECORD || element_type == VT_UNKNOWN || element_type == VT_DECIMAL)
       throw ConversionError("Unsupported array argument");
-    hr = SafeArrayGetElement(array, index.data(), &element.v.lVal);
-    if (SUCCEEDED(hr)) element.v.vt = element_type;
+    VARIANT* slot = element.Receive();
+    hr = SafeArrayGetElement(array, index.data(), &slot->lVal);
+    if (SUCCEEDED(hr)) slot->vt = element_type;
   }
   if (FAILED(hr)) throw ConversionError("An array argument could not be read");
-  return Convert(element.v, depth + 1);
+  return Convert(element.get(), depth + 1);
 }
 
 Variant Convert(const VARIANT& value, int depth) {
@@ -89,10 +79,10 @@ Variant Convert(const VARIANT& value, int depth) {
   if (vt & VT_BYREF) {
     ScopedVariant target;
     // VariantCopyInd only reads its source; its declaration lacks the const.
-    if (FAILED(VariantCopyInd(&target.v, const_cast<VARIANT*>(&value)))) {
+    if (FAILED(VariantCopyInd(target.Receive(), const_cast<VARIANT*>(&value)))) {
       throw ConversionError("An argument passed by reference could not be read");
     }
-    return Convert(target.v, depth + 1);
+    return Convert(target.get(), depth + 1);
   }
   if (vt & VT_ARRAY) return FromArray(value.parray, depth);
   switch (vt) {

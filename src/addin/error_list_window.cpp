@@ -1,3 +1,5 @@
+// The error list window: the model's current message drawn in a box, the position or total, and the buttons
+// and menu that page, save and close the list.
 #include "addin/error_list_window.h"
 
 #include <commdlg.h>
@@ -5,9 +7,9 @@
 #include <string>
 
 #include "addin/com_variant.h"
+#include "addin/dll_module.h"
 #include "addin/html_view.h"
 #include "addin/modal_window.h"
-#include "addin/dll_module.h"
 #include "addin/task_dialog.h"
 #include "dialogs/html_text.h"
 
@@ -21,61 +23,47 @@ enum : int { kTotal = 100, kPrevious = 101, kNext = 102, kSave = 103, kClose = 1
 
 }  // namespace
 
-TorvErrorFrm::~TorvErrorFrm() {
-  if (window_) DestroyWindow(window_);
-}
+TorvErrorFrm::~TorvErrorFrm() { Destroy(); }
 
 bool TorvErrorFrm::Create() {
-  if (window_) DestroyWindow(window_);  // the layout follows the mode of this showing
-  if (!RegisterWindowClass(kClassName, &Procedure)) return false;
+  Destroy();  // the layout follows the mode of this showing
   const bool html = model_.html_mode();
-  const DWORD style = html ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_POPUP | WS_DLGFRAME;
-  window_ = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, L"System Error Messages", style, CW_USEDEFAULT,
-                            CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr, ModuleHandle(), this);
-  if (!window_) return false;
-  const HFONT font = DialogFont();
-  auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD child_style, int x, int y, int w, int h, int id) {
-    HWND c = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | child_style, x, y, w, h, window_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleHandle(), nullptr);
-    if (c) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    return c;
-  };
+  WindowSpec spec;
+  spec.class_name = kClassName;
+  spec.title = L"System Error Messages";
+  spec.style = html ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_POPUP | WS_DLGFRAME;
+  spec.ex_style = WS_EX_DLGMODALFRAME;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  if (!Window::Create(spec)) return false;
   const int y = kMessageBottom + 12;
-  total_ = child(L"STATIC", L"", SS_LEFT, 12, y + 6, 110, 20, kTotal);
-  previous_ = child(L"BUTTON", L"&Previous", WS_TABSTOP | BS_PUSHBUTTON, 130, y, 75, 26, kPrevious);
-  next_ = child(L"BUTTON", L"&Next", WS_TABSTOP | BS_DEFPUSHBUTTON, 210, y, 75, 26, kNext);
-  if (!html) child(L"BUTTON", L"&Save", WS_TABSTOP | BS_PUSHBUTTON, 290, y, 75, 26, kSave);
-  child(L"BUTTON", L"&Close", WS_TABSTOP | BS_PUSHBUTTON, html ? 290 : 370, y, 75, 26, kClose);
-  RECT work{}, frame{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  GetWindowRect(window_, &frame);
-  SetWindowPos(window_, nullptr, (work.left + work.right - (frame.right - frame.left)) / 2,
-               (work.top + work.bottom - (frame.bottom - frame.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  AddControl(L"STATIC", L"", SS_LEFT, kTotal, Bounds(12, y + 6, 110, 20));
+  AddControl(L"BUTTON", L"&Previous", WS_TABSTOP | BS_PUSHBUTTON, kPrevious, Bounds(130, y, 75, 26));
+  AddControl(L"BUTTON", L"&Next", WS_TABSTOP | BS_DEFPUSHBUTTON, kNext, Bounds(210, y, 75, 26));
+  if (!html) AddControl(L"BUTTON", L"&Save", WS_TABSTOP | BS_PUSHBUTTON, kSave, Bounds(290, y, 75, 26));
+  AddControl(L"BUTTON", L"&Close", WS_TABSTOP | BS_PUSHBUTTON, kClose, Bounds(html ? 290 : 370, y, 75, 26));
+  CenterOnWorkArea();
   return true;
 }
 
 void TorvErrorFrm::ShowModal() {
   if (model_.MessageCount() == 0) return;
   if (!Create()) return;
-  done_ = false;
   Refresh();
-  RunModal(window_, DialogOwner(), &done_);
+  Window::ShowModal(DialogOwner());
 }
 
 void TorvErrorFrm::Refresh() {
   const std::string label = model_.html_mode() ? model_.PositionText() : model_.TotalText();
-  SetWindowTextW(total_, Utf16(label).c_str());
-  EnableWindow(previous_, model_.previous_enabled());
-  EnableWindow(next_, model_.next_enabled());
+  SetControlText(kTotal, Utf16(label));
+  EnableControl(kPrevious, model_.previous_enabled());
+  EnableControl(kNext, model_.next_enabled());
   RECT area{0, 0, kWidth, kMessageBottom};
-  InvalidateRect(window_, &area, TRUE);
+  InvalidateRect(hwnd(), &area, TRUE);
 }
 
-void TorvErrorFrm::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window_, &ps);
-  RECT client{};
-  GetClientRect(window_, &client);
+void TorvErrorFrm::OnPaint(HDC dc, const PAINTSTRUCT&) {
+  const RECT client = ClientRect();
   RECT box{8, kMessageTop - 4, client.right - 8, kMessageBottom + 4};
   FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
   FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -87,9 +75,8 @@ void TorvErrorFrm::Paint() {
           : dialogs::PlainTextLines(current);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, text.left, text.top, text.right, text.bottom);
-  DrawHtmlLines(dc, text, lines, DialogFont());
+  DrawHtmlLines(dc, text, lines, font());
   RestoreDC(dc, saved);
-  EndPaint(window_, &ps);
 }
 
 void TorvErrorFrm::Save() {
@@ -101,7 +88,7 @@ void TorvErrorFrm::Save() {
   wchar_t file[MAX_PATH * 4] = L"";
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = window_;
+  ofn.hwndOwner = hwnd();
   ofn.lpstrFilter = filter.c_str();
   ofn.lpstrFile = file;
   ofn.nMaxFile = ARRAYSIZE(file);
@@ -117,57 +104,46 @@ void TorvErrorFrm::Save() {
 
 void TorvErrorFrm::Close() {
   model_.ClearMessages();
-  done_ = true;
+  EndModal(IDCANCEL);
 }
 
-LRESULT CALLBACK TorvErrorFrm::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams));
+bool TorvErrorFrm::OnCommand(int id, int, HWND) {
+  switch (id) {
+    case kNext:
+      model_.Next();
+      Refresh();
+      return true;
+    case kPrevious:
+      model_.Previous();
+      Refresh();
+      return true;
+    case kSave:
+    case kMenuSave: Save(); return true;
+    case kClose:
+    case kMenuClose:
+    case IDCANCEL: Close(); return true;
+    default: return false;
   }
-  auto* self = reinterpret_cast<TorvErrorFrm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(window, message, w, l);
-  try {
-    switch (message) {
-      case WM_PAINT: self->Paint(); return 0;
-      case WM_COMMAND:
-        switch (LOWORD(w)) {
-          case kNext:
-            self->model_.Next();
-            self->Refresh();
-            return 0;
-          case kPrevious:
-            self->model_.Previous();
-            self->Refresh();
-            return 0;
-          case kSave:
-          case kMenuSave: self->Save(); return 0;
-          case kClose:
-          case kMenuClose:
-          case IDCANCEL: self->Close(); return 0;
-          default: break;
-        }
-        break;
-      case WM_CONTEXTMENU:
-        if (self->model_.html_mode()) {
-          HMENU menu = CreatePopupMenu();
-          AppendMenuW(menu, MF_STRING, kMenuSave, L"Save Errors...");
-          AppendMenuW(menu, MF_STRING, kMenuClose, L"Close");
-          POINT at{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
-          if (at.x == -1 && at.y == -1) GetCursorPos(&at);
-          TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
-          DestroyMenu(menu);
-          return 0;
-        }
-        break;
-      case WM_CLOSE: self->Close(); return 0;
-      case WM_NCDESTROY: self->window_ = nullptr; break;
-      default: break;
-    }
-  } catch (...) {
-    // Nothing leaves a window procedure.
+}
+
+// In HTML mode a right click offers the list's commands.
+void TorvErrorFrm::ShowMenu(LPARAM at_point) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  AppendMenuW(menu, MF_STRING, kMenuSave, L"Save Errors...");
+  AppendMenuW(menu, MF_STRING, kMenuClose, L"Close");
+  POINT at{static_cast<short>(LOWORD(at_point)), static_cast<short>(HIWORD(at_point))};
+  if (at.x == -1 && at.y == -1) GetCursorPos(&at);  // from the keyboard
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+  DestroyMenu(menu);
+}
+
+LRESULT TorvErrorFrm::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_CONTEXTMENU && model_.html_mode()) {
+    ShowMenu(l);
+    return 0;
   }
-  return DefWindowProcW(window, message, w, l);
+  return Window::OnMessage(message, w, l);
 }
 
 }  // namespace tallyx::addin

@@ -6,16 +6,15 @@
 
 #include <windows.h>
 
+#include "addin/window.h"
 #include "dialogs/error_list.h"
 
 namespace tallyx::addin {
 
-class TorvErrorFrm {
+class TorvErrorFrm final : public Window {
  public:
   TorvErrorFrm() = default;
-  ~TorvErrorFrm();
-  TorvErrorFrm(const TorvErrorFrm&) = delete;
-  TorvErrorFrm& operator=(const TorvErrorFrm&) = delete;
+  ~TorvErrorFrm() override;
 
   dialogs::ErrorListModel& model() { return model_; }
   void AddMessage(const std::string& text) noexcept { model_.AddMessage(text); }
@@ -24,20 +23,20 @@ class TorvErrorFrm {
 
   // Modal; returns at once when the list is empty.
   void ShowModal();
-  HWND window() const { return window_; }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   bool Create();
   void Refresh();
   void Save();
   void Close();
-  void Paint();
+  void ShowMenu(LPARAM at);
+
+  bool OnCommand(int id, int code, HWND control) override;
+  void OnPaint(HDC dc, const PAINTSTRUCT& paint) override;
+  void OnClose() override { Close(); }
+  LRESULT OnMessage(UINT message, WPARAM w, LPARAM l) override;
 
   dialogs::ErrorListModel model_;
-  HWND window_ = nullptr;
-  HWND total_ = nullptr, previous_ = nullptr, next_ = nullptr;
-  bool done_ = false;
 };
 
 }  // namespace tallyx::addin

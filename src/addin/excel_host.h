@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include "addin/com.h"
 #include "host/spreadsheet_host.h"
 
 namespace tallyx::addin {
@@ -31,7 +32,7 @@ class ExcelHost final : public host::SpreadsheetHost {
   void Replace(std::string_view what, std::string_view replacement) override;
 
  private:
-  IDispatch* application_;
+  ComPtr<IDispatch> application_;
 };
 
 }  // namespace tallyx::addin

@@ -6,11 +6,11 @@
 #include <olectl.h>
 
 #include <cwctype>
-#include <new>
 #include <string>
 
 #include "addin/addin_module.h"
 #include "addin/class_factory.h"
+#include "addin/com.h"
 #include "addin/dll_module.h"
 #include "addin/registration.h"
 #include "tallyx_h.h"
@@ -20,13 +20,7 @@ namespace {
 using tallyx::addin::Scope;
 
 HRESULT Guarded(HRESULT (*action)(Scope), Scope scope) noexcept {
-  try {
-    return action(scope);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  return tallyx::addin::ComGuard([&] { return action(scope); });
 }
 
 }  // namespace
@@ -41,14 +35,14 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (clsid != CLSID_Tallyx10) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* factory = new (std::nothrow) tallyx::addin::ClassFactory();
-  if (!factory) return E_OUTOFMEMORY;
-  const HRESULT hr = factory->QueryInterface(riid, object);
-  factory->Release();
-  return hr;
+  return tallyx::addin::ComGuard([&]() -> HRESULT {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (clsid != CLSID_Tallyx10) return CLASS_E_CLASSNOTAVAILABLE;
+    using tallyx::addin::ClassFactory;
+    const auto factory = tallyx::addin::ComPtr<ClassFactory>::Adopt(new ClassFactory());
+    return factory->QueryInterface(riid, object);
+  });
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return tallyx::addin::ModuleInUse() ? S_FALSE : S_OK; }
@@ -66,15 +60,17 @@ extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
 // regsvr32 /n /i:user registers for the current user, regsvr32 /u /n /i:user unregisters; an empty command
 // line, or "machine", means every user, as DllRegisterServer.
 extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, LPCWSTR command_line) {
-  std::wstring scope_name = command_line ? command_line : L"";
-  for (wchar_t& c : scope_name) c = static_cast<wchar_t>(std::towlower(c));
-  Scope scope;
-  if (scope_name == L"user") {
-    scope = Scope::kUser;
-  } else if (scope_name.empty() || scope_name == L"machine") {
-    scope = Scope::kMachine;
-  } else {
-    return E_INVALIDARG;
-  }
-  return Guarded(install ? tallyx::addin::Register : tallyx::addin::Unregister, scope);
+  return tallyx::addin::ComGuard([&]() -> HRESULT {
+    std::wstring scope_name = command_line ? command_line : L"";
+    for (wchar_t& c : scope_name) c = static_cast<wchar_t>(std::towlower(c));
+    Scope scope;
+    if (scope_name == L"user") {
+      scope = Scope::kUser;
+    } else if (scope_name.empty() || scope_name == L"machine") {
+      scope = Scope::kMachine;
+    } else {
+      return E_INVALIDARG;
+    }
+    return Guarded(install ? tallyx::addin::Register : tallyx::addin::Unregister, scope);
+  });
 }

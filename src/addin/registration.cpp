@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "addin/excel_options.h"
+#include "addin/com.h"
 #include "addin/dll_module.h"
+#include "addin/excel_options.h"
 #include "addin/registry.h"
 #include "tallyx_h.h"
 
@@ -80,14 +81,12 @@ HRESULT WriteKeys(const RegistryRoot& root, const std::wstring& dll_path, std::v
 }
 
 HRESULT RegisterLibrary(Scope scope, const std::wstring& dll_path) {
-  ITypeLib* library = nullptr;
-  HRESULT hr = LoadTypeLibEx(dll_path.c_str(), REGKIND_NONE, &library);
+  ComPtr<ITypeLib> library;
+  const HRESULT hr = LoadTypeLibEx(dll_path.c_str(), REGKIND_NONE, library.Receive());
   if (FAILED(hr)) return hr;
   std::wstring path = dll_path;
-  hr = scope == Scope::kMachine ? RegisterTypeLib(library, path.data(), nullptr)
-                                : RegisterTypeLibForUser(library, path.data(), nullptr);
-  library->Release();
-  return hr;
+  return scope == Scope::kMachine ? RegisterTypeLib(library.get(), path.data(), nullptr)
+                                  : RegisterTypeLibForUser(library.get(), path.data(), nullptr);
 }
 
 std::vector<std::wstring> ReadRecord(const RegistryRoot& root) {

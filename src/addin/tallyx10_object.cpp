@@ -1,3 +1,5 @@
+// The Tallyx10 object: its IUnknown and IDispatch, the worksheet functions' vtable entries, and the COM
+// add-in and ribbon faces. Every method body runs inside ComGuard.
 #include "addin/tallyx10_object.h"
 
 #include <iterator>
@@ -5,6 +7,7 @@
 #include <vector>
 
 #include "addin/addin_session.h"
+#include "addin/com.h"
 #include "addin/com_variant.h"
 #include "addin/dll_module.h"
 #include "addin/task_dialog.h"
@@ -21,26 +24,13 @@ using functions::FunctionTable;
 
 constexpr wchar_t kErrorSource[] = L"Tallyx";
 
-std::wstring MessageOf(const char* what) noexcept {
-  try {
-    return Utf16(what);
-  } catch (...) {
-    return {};
-  }
-}
-
 void SetThreadError(const std::wstring& message) noexcept {
-  ICreateErrorInfo* create = nullptr;
-  if (FAILED(CreateErrorInfo(&create))) return;
+  ComPtr<ICreateErrorInfo> create;
+  if (FAILED(CreateErrorInfo(create.Receive()))) return;
   create->SetGUID(IID_ITallyx10);
   create->SetSource(const_cast<LPOLESTR>(kErrorSource));
   create->SetDescription(const_cast<LPOLESTR>(message.c_str()));
-  IErrorInfo* info = nullptr;
-  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-    SetErrorInfo(0, info);
-    info->Release();
-  }
-  create->Release();
+  if (const auto info = create.As<IErrorInfo>(IID_IErrorInfo)) SetErrorInfo(0, info.get());
 }
 
 const FunctionInfo* FunctionByDispid(DISPID id, size_t& index) {
@@ -59,69 +49,68 @@ Tallyx10Object::Tallyx10Object() { AddModuleReference(); }
 
 Tallyx10Object::~Tallyx10Object() {
   module_.reset();
-  if (type_info_) type_info_->Release();
+  type_info_.Reset();
   ReleaseModuleReference();
 }
 
 HRESULT Tallyx10Object::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ITallyx10) {
-    *object = static_cast<ITallyx10*>(this);
-  } else if (riid == IID_ISupportErrorInfo) {
-    *object = static_cast<ISupportErrorInfo*>(this);
-  } else if (riid == kIidExtensibility2) {
-    *object = static_cast<IDTExtensibility2*>(&connection_);
-  } else if (riid == kIidRibbonExtensibility) {
-    *object = static_cast<IRibbonExtensibility*>(&ribbon_);
-  } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return ComGuard([&]() -> HRESULT {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ITallyx10) {
+      *object = static_cast<ITallyx10*>(this);
+    } else if (riid == IID_ISupportErrorInfo) {
+      *object = static_cast<ISupportErrorInfo*>(this);
+    } else if (riid == kIidExtensibility2) {
+      *object = static_cast<IDTExtensibility2*>(&connection_);
+    } else if (riid == kIidRibbonExtensibility) {
+      *object = static_cast<IRibbonExtensibility*>(&ribbon_);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  });
 }
 
-ULONG Tallyx10Object::AddRef() { return ++references_; }
+ULONG Tallyx10Object::AddRef() { return references_.Add(); }
+ULONG Tallyx10Object::Release() { return references_.Release(this); }
 
-ULONG Tallyx10Object::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
-
+// Throws std::bad_alloc when the DLL's path cannot be held; the caller's guard takes it.
 ITypeInfo* Tallyx10Object::DispatchTypeInfo() {
-  if (type_info_) return type_info_;
-  ITypeLib* library = nullptr;
-  if (SUCCEEDED(LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &library))) {
-    library->GetTypeInfoOfGuid(IID_ITallyx10, &type_info_);
-    library->Release();
+  if (type_info_) return type_info_.get();
+  ComPtr<ITypeLib> library;
+  if (SUCCEEDED(LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library.Receive()))) {
+    library->GetTypeInfoOfGuid(IID_ITallyx10, type_info_.Receive());
   }
-  return type_info_;
+  return type_info_.get();
 }
 
 HRESULT Tallyx10Object::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 1;
-  return S_OK;
+  return ComGuard([&]() -> HRESULT {
+    if (!count) return E_POINTER;
+    *count = 1;
+    return S_OK;
+  });
 }
 
 HRESULT Tallyx10Object::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (!info) return E_POINTER;
-  *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  ITypeInfo* type_info = DispatchTypeInfo();
-  if (!type_info) return TYPE_E_CANTLOADLIBRARY;
-  type_info->AddRef();
-  *info = type_info;
-  return S_OK;
+  return ComGuard([&]() -> HRESULT {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    const auto type_info = ComPtr<ITypeInfo>::Retain(DispatchTypeInfo());
+    if (!type_info) return TYPE_E_CANTLOADLIBRARY;
+    return type_info.CopyTo(info);
+  });
 }
 
 // Names are looked up in the function table, as the type library lists them: a function name gives its
 // dispatch identifier, the names after it the positions of its parameters.
 HRESULT Tallyx10Object::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  if (!names || !ids || count == 0) return E_INVALIDARG;
-  try {
+  return ComGuard([&]() -> HRESULT {
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (!names || !ids || count == 0) return E_INVALIDARG;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     if (const DISPID callback = RibbonCallbackId(names[0])) {
       ids[0] = callback;
@@ -139,15 +128,16 @@ HRESULT Tallyx10Object::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, 
       if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
     }
     return hr;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  });
 }
 
 HRESULT Tallyx10Object::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                EXCEPINFO* exception, UINT* argument_error) {
+  return ComGuard([&] { return InvokeFunction(id, riid, flags, params, result, exception, argument_error); });
+}
+
+HRESULT Tallyx10Object::InvokeFunction(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                       EXCEPINFO* exception, UINT* argument_error) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if (id >= kRibbonOnLoad && id <= kRibbonVersionLabel) return InvokeRibbonCallback(id, params, result);
   size_t index = 0;
@@ -164,9 +154,9 @@ HRESULT Tallyx10Object::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPAR
   if (count > std::size(args)) return DISP_E_BADPARAMCOUNT;
   for (UINT i = 0; i < count; ++i) args[i] = &params->rgvarg[count - 1 - i];
 
-  VARIANT value;
+  ScopedVariant value;
   std::wstring message;
-  const HRESULT hr = Run(index, args, count, &value, message);
+  const HRESULT hr = Run(index, args, count, value.Receive(), message);
   if (FAILED(hr)) {
     if (exception) {
       *exception = EXCEPINFO{};
@@ -176,41 +166,30 @@ HRESULT Tallyx10Object::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPAR
     }
     return DISP_E_EXCEPTION;
   }
-  if (result) {
-    *result = value;  // ownership moves to the caller
-  } else {
-    VariantClear(&value);
-  }
+  if (result) *result = value.Detach();  // ownership moves to the caller
   return S_OK;
 }
 
-HRESULT Tallyx10Object::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_ITallyx10 ? S_OK : S_FALSE; }
+HRESULT Tallyx10Object::InterfaceSupportsErrorInfo(REFIID riid) {
+  return ComGuard([&] { return riid == IID_ITallyx10 ? S_OK : S_FALSE; });
+}
 
 HRESULT Tallyx10Object::Run(size_t index, const VARIANT* const* args, size_t count, VARIANT* result,
                             std::wstring& message) noexcept {
   if (!result) return E_POINTER;
   VariantInit(result);
-  try {
-    const FunctionInfo& function = FunctionTable().at(index);
-    std::vector<platform::Variant> values;
-    values.reserve(count);
-    for (size_t i = 0; i < count; ++i) values.push_back(FromComVariant(*args[i]));
-    functions::Ttallyx10 tallyx(AddinSession());
-    ToComVariant(tallyx.Call(function, std::move(values)), result);
-    return S_OK;
-  } catch (const std::bad_alloc&) {
-    VariantClear(result);
-    message = L"Out of memory";
-    return E_OUTOFMEMORY;
-  } catch (const std::exception& e) {
-    VariantClear(result);
-    message = MessageOf(e.what());
-    return E_FAIL;
-  } catch (...) {
-    VariantClear(result);
-    message = L"Unexpected failure";
-    return E_FAIL;
-  }
+  const HRESULT hr = ComGuard(
+      [&] {
+        const FunctionInfo& function = FunctionTable().at(index);
+        std::vector<platform::Variant> values;
+        values.reserve(count);
+        for (size_t i = 0; i < count; ++i) values.push_back(FromComVariant(*args[i]));
+        functions::Ttallyx10 tallyx(AddinSession());
+        ToComVariant(tallyx.Call(function, std::move(values)), result);
+      },
+      &message);
+  if (FAILED(hr)) VariantClear(result);
+  return hr;
 }
 
 HRESULT Tallyx10Object::CallFunction(size_t index, const VARIANT* const* args, size_t count, VARIANT* result) noexcept {
@@ -233,13 +212,17 @@ ULONG Tallyx10Object::Connection::AddRef() { return owner_.AddRef(); }
 ULONG Tallyx10Object::Connection::Release() { return owner_.Release(); }
 
 HRESULT Tallyx10Object::Connection::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
+  return ComGuard([&]() -> HRESULT {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  });
 }
 HRESULT Tallyx10Object::Connection::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return DISP_E_BADINDEX;
+  return ComGuard([&] {
+    if (info) *info = nullptr;
+    return DISP_E_BADINDEX;
+  });
 }
 HRESULT Tallyx10Object::Connection::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 HRESULT Tallyx10Object::Connection::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
@@ -260,23 +243,22 @@ TAddInModule& Tallyx10Object::Module() {
 }
 
 HRESULT Tallyx10Object::Connection::OnConnection(IDispatch* application, int, IDispatch*, SAFEARRAY**) {
-  try {
-    owner_.Module().Startup(application);
-  } catch (...) {
-    // Out of memory making the module: Excel goes on without the add-in's ribbon.
-  }
+  // Out of memory making the module: Excel goes on without the add-in's ribbon, so the connection succeeds.
+  ComGuard([&] { owner_.Module().Startup(application); });
   return S_OK;
 }
 
 HRESULT Tallyx10Object::Connection::OnDisconnection(int, SAFEARRAY**) {
-  if (owner_.module_) owner_.module_->Shutdown();
-  return S_OK;
+  return ComGuard([&] {
+    if (owner_.module_) owner_.module_->Shutdown();
+  });
 }
 
 HRESULT Tallyx10Object::Connection::OnAddInsUpdate(SAFEARRAY**) { return S_OK; }
 HRESULT Tallyx10Object::Connection::OnStartupComplete(SAFEARRAY**) {
-  if (owner_.module_) owner_.module_->Startup(nullptr);
-  return S_OK;
+  return ComGuard([&] {
+    if (owner_.module_) owner_.module_->Startup(nullptr);
+  });
 }
 HRESULT Tallyx10Object::Connection::OnBeginShutdown(SAFEARRAY**) { return S_OK; }
 
@@ -300,20 +282,19 @@ HRESULT Tallyx10Object::Ribbon::Invoke(DISPID id, REFIID riid, LCID lcid, WORD f
 }
 
 HRESULT Tallyx10Object::Ribbon::GetCustomUI(BSTR, BSTR* ribbon_xml) {
-  if (!ribbon_xml) return E_POINTER;
-  try {
-    *ribbon_xml = SysAllocString(RibbonXml().c_str());
-  } catch (...) {
+  return ComGuard([&]() -> HRESULT {
+    if (!ribbon_xml) return E_POINTER;
     *ribbon_xml = nullptr;
-  }
-  return *ribbon_xml ? S_OK : E_OUTOFMEMORY;
+    *ribbon_xml = SysAllocString(RibbonXml().c_str());
+    return *ribbon_xml ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 // The callbacks get the IRibbonControl (or, for onLoad, the IRibbonUI) as their one argument; getLabel and
 // getVisible answer through the result.
 HRESULT Tallyx10Object::InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARIANT* result) noexcept {
   if (result) VariantInit(result);
-  try {
+  return ComGuard([&]() -> HRESULT {
     TAddInModule& module = Module();
     switch (id) {
       case kRibbonOnLoad: {
@@ -342,9 +323,7 @@ HRESULT Tallyx10Object::InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARI
         return S_OK;
       default: return DISP_E_MEMBERNOTFOUND;
     }
-  } catch (...) {
-    return E_FAIL;
-  }
+  });
 }
 
 }  // namespace tallyx::addin

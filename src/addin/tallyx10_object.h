@@ -12,11 +12,11 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "addin/addin_module.h"
+#include "addin/com.h"
 #include "addin/extensibility.h"
 #include "addin/ribbon.h"
 #include "tallyx_h.h"
@@ -92,6 +92,9 @@ class Tallyx10Object final : public ITallyx10, public ISupportErrorInfo {
   // The add-in module, made when Excel connects.
   TAddInModule& Module();
   HRESULT InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARIANT* result) noexcept;
+  // IDispatch::Invoke inside its guard.
+  HRESULT InvokeFunction(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                         UINT* argument_error);
 
   // Runs function `index` of the table with `count` arguments; on failure `message` says why.
   HRESULT Run(size_t index, const VARIANT* const* args, size_t count, VARIANT* result, std::wstring& message) noexcept;
@@ -100,11 +103,11 @@ class Tallyx10Object final : public ITallyx10, public ISupportErrorInfo {
   // The type information of ITallyx10, from the type library inside this DLL; null when it cannot be loaded.
   ITypeInfo* DispatchTypeInfo();
 
-  std::atomic<ULONG> references_{1};
+  ReferenceCount references_;
   Connection connection_{*this};
   Ribbon ribbon_{*this};
   std::unique_ptr<TAddInModule> module_;
-  ITypeInfo* type_info_ = nullptr;  // the dispatch view, for GetTypeInfo and GetIDsOfNames
+  ComPtr<ITypeInfo> type_info_;  // the dispatch view, for GetTypeInfo
 };
 
 }  // namespace tallyx::addin

@@ -5,13 +5,11 @@
 #include <commctrl.h>
 
 #include "addin/com_variant.h"
-#include "addin/modal_window.h"
 #include "addin/dll_module.h"
+#include "addin/modal_window.h"
 
 namespace tallyx::addin {
 namespace {
-
-std::wstring g_application_title = L"Tallyx";
 
 // The messages write "\r" for a line break; the task dialog wants "\n".
 std::wstring LineBreaks(const std::wstring& text) {
@@ -57,9 +55,6 @@ using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int
 
 }  // namespace
 
-void SetApplicationTitle(const std::wstring& title) { g_application_title = title; }
-std::wstring ApplicationTitle() { return g_application_title; }
-
 int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const std::wstring& text,
                    dialogs::DefaultButton default_button, dialogs::MessageIcon icon,
                    dialogs::MessageButtons buttons) noexcept {
@@ -73,7 +68,7 @@ int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const
       FreeLibrary(comctl);
       return 0;
     }
-    const std::wstring shown_title = Utf16(dialogs::DialogTitle(Utf8(title), Utf8(g_application_title)));
+    const std::wstring shown_title = Utf16(dialogs::DialogTitle(Utf8(title)));
     const std::wstring content = LineBreaks(text);
     const std::wstring instruction = LineBreaks(heading);
 

@@ -8,11 +8,8 @@
 
 namespace tallyx::addin {
 
-// The application title that a message with a blank title shows; the About window sets it.
-void SetApplicationTitle(const std::wstring& title);
-std::wstring ApplicationTitle();
-
-// Returns the button pressed (IDOK, IDYES, IDNO), or 0 when the dialog could not be shown. Never throws.
+// A blank title shows the application's, dialogs::kApplicationTitle. Returns the button pressed (IDOK, IDYES, IDNO), or
+// 0 when the dialog could not be shown. Never throws.
 int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const std::wstring& text,
                    dialogs::DefaultButton default_button, dialogs::MessageIcon icon,
                    dialogs::MessageButtons buttons) noexcept;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "addin/com_variant.h"
-#include "addin/modal_window.h"
 #include "addin/dll_module.h"
+#include "addin/modal_window.h"
 
 namespace tallyx::addin {
 namespace {

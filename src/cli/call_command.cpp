@@ -66,19 +66,8 @@ json ToJson(const Variant& v) {
 }
 
 json Evaluate(functions::Ttallyx10& tallyx, const json& line) {
-  if (!line.is_array() || line.empty() || !line[0].is_string()) {
-    return {{"error", "a call is a JSON array of the function name and its arguments"}};
-  }
-  const functions::FunctionInfo* function = functions::FindFunction(line[0].get<std::string>());
-  if (!function) return {{"error", "unknown function " + line[0].get<std::string>()}};
-  if (line.size() - 1 > function->parameters.size()) {
-    return {{"error",
-             std::string(function->name) + " takes " + std::to_string(function->parameters.size()) + " arguments"}};
-  }
   try {
-    std::vector<Variant> args;
-    for (size_t i = 1; i < line.size(); ++i) args.push_back(FromJson(line[i]));
-    return ToJson(tallyx.Call(*function, std::move(args)));
+    return ToJson(CallFromJson(tallyx, line));
   } catch (const std::exception& e) {
     return {{"error", e.what()}};
   }
@@ -118,6 +107,21 @@ void PrintCallUsage() {
 }
 
 }  // namespace
+
+Variant CallFromJson(functions::Ttallyx10& tallyx, const json& line) {
+  if (!line.is_array() || line.empty() || !line[0].is_string()) {
+    throw std::invalid_argument("a call is a JSON array of the function name and its arguments");
+  }
+  const functions::FunctionInfo* function = functions::FindFunction(line[0].get<std::string>());
+  if (!function) throw std::invalid_argument("unknown function " + line[0].get<std::string>());
+  if (line.size() - 1 > function->parameters.size()) {
+    throw std::invalid_argument(std::string(function->name) + " takes " + std::to_string(function->parameters.size()) +
+                                " arguments");
+  }
+  std::vector<Variant> args;
+  for (size_t i = 1; i < line.size(); ++i) args.push_back(FromJson(line[i]));
+  return tallyx.Call(*function, std::move(args));
+}
 
 int RunCall(const std::vector<std::string>& args) {
   pastel::Session session(kRecordManager);

@@ -10,6 +10,7 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"call", "call FUNCTION ARG...", "call a worksheet function (tallyx call --help)", RunCall},
       {"dataset", "dataset build|dump DIR", "make a data set from JSON, or print one as JSON", RunDataset},
+      {"report", "report REPORT.json COMPANY", "print a report of worksheet-function results", RunReport},
   };
   return commands;
 }

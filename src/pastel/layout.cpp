@@ -44,12 +44,15 @@ std::vector<Placement> PlacedIn(const std::vector<Versions>& groups, const std::
 std::optional<Field::Location> Field::Locate(int16_t code, int i, int j) const {
   if (!IsLayoutVersion(code)) return std::nullopt;
   const int inner = count2 > 0 ? count2 : 1;
-  if (i < 1 || i > count || j < 1 || j > inner) return std::nullopt;
+  if (i < 1 || j < 1 || j > inner) return std::nullopt;
   for (const Placement& p : placements) {
     if (!p.versions.Contains(code)) continue;
+    if (i > (p.count > 0 ? p.count : count)) return std::nullopt;
     const int w = p.width > 0 ? p.width : width;
-    // Elements keep the declared width as their stride; only the readable part of a text narrows.
-    return Location{p.offset + width * (inner * (i - 1) + (j - 1)), w};
+    // Elements keep the declared width as their stride unless the placement gives its own; only the
+    // readable part of a text narrows.
+    const int stride = p.stride > 0 ? p.stride : width;
+    return Location{p.offset + stride * (inner * (i - 1) + (j - 1)), w};
   }
   return std::nullopt;
 }

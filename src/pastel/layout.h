@@ -33,11 +33,15 @@ inline constexpr int16_t kHighestVersion = 20;
 inline constexpr bool IsLayoutVersion(int code) { return (code >= 1 && code <= 9) || (code >= 17 && code <= 20); }
 
 // Where a field lies in the versions of one group. `width` overrides the field's text width there
-// (a GL account code is 6 characters in version 1 and 7 later); 0 keeps it.
+// (a GL account code is 6 characters in version 1 and 7 later); 0 keeps it. `stride` and `count` override the
+// distance between elements and the number of elements there (older releases kept shorter tables of
+// narrower entries); 0 keeps the field's width and count.
 struct Placement {
   Versions versions;
   int offset = 0;
   int width = 0;
+  int stride = 0;
+  int count = 0;
 };
 
 // A field's placements over groups of version codes: offsets[k] is its offset in groups[k], kAbsent where the

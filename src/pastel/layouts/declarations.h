@@ -8,10 +8,20 @@ namespace tallyx::pastel {
 void DeclareAccprmgl(FileLayout& layout);
 void DeclareAccmas(FileLayout& layout);
 void DeclareAccmasb(FileLayout& layout);
-void DeclareCategory(FileLayout& layout);  // accfcat.dat and accrcat.dat share one record
+void DeclareCategory(FileLayout& layout);          // the GL and customer category files share one record
+void DeclareSupplierCategory(FileLayout& layout);  // the same record, versions 6 and up
 void DeclareAccgaap(FileLayout& layout);
 void DeclareAccjcode(FileLayout& layout);
 void DeclareAcccctrn(FileLayout& layout);
 void DeclareAcccbcur(FileLayout& layout);
+void DeclareAccmasd(FileLayout& layout);
+void DeclareAccmasc(FileLayout& layout);
+void DeclareAccdeliv(FileLayout& layout);
+void DeclareAccoi(FileLayout& layout);
+void DeclareAccsale(FileLayout& layout);
+void DeclareAccprmdc(FileLayout& layout);
+void DeclareAccfcurr(FileLayout& layout);
+void DeclareAccuser(FileLayout& layout);
+void DeclareAccprmst(FileLayout& layout);  // the price-list names only
 
 }  // namespace tallyx::pastel

@@ -2,16 +2,21 @@
 //   tallyx_addin_client DLL_PATH DATA_SET_DIR
 // checks the registered type library against the function table, calls that must fail (and how they fail),
 // arguments as Excel passes them (cell references, references to values, multi-cell ranges, missing
-// arguments), the VARIANT conversions, and the class factory. Prints PASS last when every check held.
+// arguments), the VARIANT conversions, the class factory, and the COM helpers: reference counts through
+// ComPtr and ScopedVariant, and exceptions kept inside a COM method. Prints PASS last when every check held.
 #include <windows.h>
 #include <oleauto.h>
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "addin/com.h"
 #include "addin/com_variant.h"
 #include "addin/extensibility.h"
+#include "addin/tallyx10_object.h"
 #include "addin/type_library_ids.h"
 #include "checks.h"
 #include "functions/function_table.h"
@@ -19,7 +24,10 @@
 
 namespace {
 
+using tallyx::addin::ComGuard;
+using tallyx::addin::ComPtr;
 using tallyx::addin::FromComVariant;
+using tallyx::addin::ScopedVariant;
 using tallyx::addin::ToComVariant;
 using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
@@ -48,13 +56,23 @@ GUID Guid(const char* text) {
 }
 
 // A Range as Excel passes it for a cell reference: an object whose default property is the cell's value.
+// A broken one throws a C++ exception from Invoke. `destroyed` (may be null) is set when it goes.
 class FakeRange final : public IDispatch {
  public:
-  explicit FakeRange(const VARIANT& value) {
+  explicit FakeRange(const VARIANT& value, bool broken = false, bool* destroyed = nullptr)
+      : broken_(broken), destroyed_(destroyed) {
     VariantInit(&value_);
     VariantCopy(&value_, const_cast<VARIANT*>(&value));  // VariantCopy only reads its source
   }
-  ~FakeRange() { VariantClear(&value_); }
+  ~FakeRange() {
+    VariantClear(&value_);
+    if (destroyed_) *destroyed_ = true;
+  }
+  // The reference count, without changing it.
+  ULONG References() {
+    AddRef();
+    return Release();
+  }
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (riid == IID_IUnknown || riid == IID_IDispatch) {
       *object = this;
@@ -64,12 +82,8 @@ class FakeRange final : public IDispatch {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
+  ULONG STDMETHODCALLTYPE Release() override { return references_.Release(this); }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     *count = 0;
     return S_OK;
@@ -78,13 +92,16 @@ class FakeRange final : public IDispatch {
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                                    UINT*) override {
+    if (broken_) throw std::runtime_error("the range object failed");
     if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || params->cArgs != 0) return DISP_E_MEMBERNOTFOUND;
     return VariantCopy(result, &value_);
   }
 
  private:
   VARIANT value_;
-  ULONG references_ = 1;
+  bool broken_;
+  bool* destroyed_;
+  tallyx::addin::ReferenceCount references_;
 };
 
 // Calls a method by dispatch identifier through IDispatch::Invoke, arguments first to last.
@@ -114,26 +131,24 @@ InvokeResult Call(IDispatch* object, DISPID id, std::vector<VARIANT*> args) {
 }
 
 void CheckTypeLibrary() {
-  ITypeLib* library = nullptr;
-  CHECK(SUCCEEDED(LoadRegTypeLib(LIBID_Tallyx, 1, 0, LOCALE_NEUTRAL, &library)));
+  ComPtr<ITypeLib> library;
+  CHECK(SUCCEEDED(LoadRegTypeLib(LIBID_Tallyx, 1, 0, LOCALE_NEUTRAL, library.Receive())));
   if (!library) return;
   BSTR name = nullptr;
   library->GetDocumentation(-1, &name, nullptr, nullptr, nullptr);
   CHECK_EQ_TEXT(Text(name), tallyx::addin::kLibraryName, "library name");
   SysFreeString(name);
 
-  ITypeInfo* coclass = nullptr;
-  CHECK(SUCCEEDED(library->GetTypeInfoOfGuid(CLSID_Tallyx10, &coclass)));
+  ComPtr<ITypeInfo> coclass;
+  CHECK(SUCCEEDED(library->GetTypeInfoOfGuid(CLSID_Tallyx10, coclass.Receive())));
   if (coclass) {
     coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
     CHECK_EQ_TEXT(Text(name), tallyx::addin::kClassName, "class name");
     SysFreeString(name);
-    coclass->Release();
   }
 
-  ITypeInfo* dispatch = nullptr;
-  CHECK(SUCCEEDED(library->GetTypeInfoOfGuid(IID_ITallyx10, &dispatch)));
-  library->Release();
+  ComPtr<ITypeInfo> dispatch;
+  CHECK(SUCCEEDED(library->GetTypeInfoOfGuid(IID_ITallyx10, dispatch.Receive())));
   if (!dispatch) return;
   TYPEATTR* attr = nullptr;
   dispatch->GetTypeAttr(&attr);
@@ -141,14 +156,12 @@ void CheckTypeLibrary() {
   if (attr) dispatch->ReleaseTypeAttr(attr);
   // The vtable side of the dual interface lists exactly our methods, in order.
   HREFTYPE vtable_ref = 0;
-  ITypeInfo* vtable = nullptr;
+  ComPtr<ITypeInfo> vtable;
   CHECK(SUCCEEDED(dispatch->GetRefTypeOfImplType(-1, &vtable_ref)));
-  CHECK(SUCCEEDED(dispatch->GetRefTypeInfo(vtable_ref, &vtable)));
-  dispatch->Release();
+  CHECK(SUCCEEDED(dispatch->GetRefTypeInfo(vtable_ref, vtable.Receive())));
   if (!vtable) return;
-  ITypeInfo2* vtable2 = nullptr;
-  vtable->QueryInterface(IID_ITypeInfo2, reinterpret_cast<void**>(&vtable2));
-  CHECK(vtable2 != nullptr);
+  const ComPtr<ITypeInfo2> vtable2 = vtable.As<ITypeInfo2>(IID_ITypeInfo2);
+  CHECK(vtable2);
   vtable->GetTypeAttr(&attr);
   const auto& table = FunctionTable();
   CHECK(attr && attr->typekind == TKIND_INTERFACE && attr->cFuncs == table.size());
@@ -198,8 +211,6 @@ void CheckTypeLibrary() {
     vtable->ReleaseFuncDesc(desc);
   }
   if (attr) vtable->ReleaseTypeAttr(attr);
-  if (vtable2) vtable2->Release();
-  vtable->Release();
 }
 
 void CheckConversions() {
@@ -251,11 +262,11 @@ void CheckConversions() {
 }
 
 void CheckCalls(const std::wstring& data_set) {
-  ITallyx10* tallyx = nullptr;
+  ComPtr<ITallyx10> tallyx;
   CLSID by_name{};
   CHECK(SUCCEEDED(CLSIDFromProgID(L"Tallyx.Tallyx10", &by_name)) && by_name == CLSID_Tallyx10);
-  CHECK(SUCCEEDED(CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_ITallyx10,
-                                   reinterpret_cast<void**>(&tallyx))));
+  CHECK(
+      SUCCEEDED(CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_ITallyx10, tallyx.ReceiveVoid())));
   if (!tallyx) return;
   const std::string name = "Caf\xC3\xA9 M\xC3\xBCller (Pty) Ltd";
   const DISPID kCompanyDetails = 3, kGLBalance = 7, kSLAge = 18;
@@ -271,18 +282,15 @@ void CheckCalls(const std::wstring& data_set) {
     na.v.scode = static_cast<SCODE>(0x800A07FA);  // a cell showing #N/A
     CHECK(FAILED(tallyx->CompanyDetails(company.v, na.v, &failed.v)));
     CHECK(failed.v.vt == VT_EMPTY);
-    ISupportErrorInfo* supports = nullptr;
-    tallyx->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&supports));
+    const auto supports = tallyx.As<ISupportErrorInfo>(IID_ISupportErrorInfo);
     CHECK(supports && supports->InterfaceSupportsErrorInfo(IID_ITallyx10) == S_OK);
-    if (supports) supports->Release();
-    IErrorInfo* info = nullptr;
-    CHECK(GetErrorInfo(0, &info) == S_OK && info);
+    ComPtr<IErrorInfo> info;
+    CHECK(GetErrorInfo(0, info.Receive()) == S_OK && info);
     if (info) {
       BSTR description = nullptr;
       info->GetDescription(&description);
       CHECK(!Text(description).empty());
       SysFreeString(description);
-      info->Release();
     }
   }
 
@@ -291,22 +299,22 @@ void CheckCalls(const std::wstring& data_set) {
     Var na;
     na.v.vt = VT_ERROR;
     na.v.scode = static_cast<SCODE>(0x800A07FA);
-    const InvokeResult error_argument = Call(tallyx, kCompanyDetails, {&company.v, &na.v});
+    const InvokeResult error_argument = Call(tallyx.get(), kCompanyDetails, {&company.v, &na.v});
     CHECK(error_argument.hr == DISP_E_EXCEPTION && !error_argument.description.empty());
     Var account(L"1000000"), period(L"YEAR TO DATE");
     // A number comes back as a double.
-    CHECK(Call(tallyx, kGLBalance, {&company.v, &account.v, &period.v}).type == VT_R8);
+    CHECK(Call(tallyx.get(), kGLBalance, {&company.v, &account.v, &period.v}).type == VT_R8);
     for (DISPID id : {kSLAge}) {  // functions this version does not have yet
-      const InvokeResult not_available = Call(tallyx, id, {&company.v, &account.v, &period.v});
+      const InvokeResult not_available = Call(tallyx.get(), id, {&company.v, &account.v, &period.v});
       CHECK(not_available.hr == DISP_E_EXCEPTION);
       CHECK(not_available.description.find("not available") != std::string::npos);
     }
     // The data set is not left open by a failed call: the next call reads it.
-    CHECK(Call(tallyx, kCompanyDetails, {&company.v, &field_name.v}).text == name);
+    CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v, &field_name.v}).text == name);
 
     Var extra;
-    CHECK(Call(tallyx, kCompanyDetails, {&company.v, &field_name.v, &extra.v}).hr == DISP_E_BADPARAMCOUNT);
-    CHECK(Call(tallyx, 999, {&company.v}).hr == DISP_E_MEMBERNOTFOUND);
+    CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v, &field_name.v, &extra.v}).hr == DISP_E_BADPARAMCOUNT);
+    CHECK(Call(tallyx.get(), 999, {&company.v}).hr == DISP_E_MEMBERNOTFOUND);
     LPOLESTR names[] = {const_cast<LPOLESTR>(L"companydetails"), const_cast<LPOLESTR>(L"Field")};
     DISPID ids[2] = {};
     CHECK(tallyx->GetIDsOfNames(IID_NULL, names, 2, LOCALE_USER_DEFAULT, ids) == S_OK && ids[0] == 3 && ids[1] == 1);
@@ -321,7 +329,7 @@ void CheckCalls(const std::wstring& data_set) {
     range_company.vt = range_field.vt = VT_DISPATCH;
     range_company.pdispVal = new FakeRange(company.v);
     range_field.pdispVal = new FakeRange(field_name.v);
-    CHECK(Call(tallyx, kCompanyDetails, {&range_company, &range_field}).text == name);
+    CHECK(Call(tallyx.get(), kCompanyDetails, {&range_company, &range_field}).text == name);
     VariantClear(&range_company);
     VariantClear(&range_field);
 
@@ -329,7 +337,7 @@ void CheckCalls(const std::wstring& data_set) {
     VARIANT by_reference;
     by_reference.vt = VT_BYREF | VT_BSTR;
     by_reference.pbstrVal = &company.v.bstrVal;
-    CHECK(Call(tallyx, kCompanyDetails, {&by_reference, &field_name.v}).text == name);
+    CHECK(Call(tallyx.get(), kCompanyDetails, {&by_reference, &field_name.v}).text == name);
 
     // A range of cells: its value is an array. One cell counts as that cell; more fail the call.
     for (ULONG rows : {1u, 2u}) {
@@ -345,7 +353,7 @@ void CheckCalls(const std::wstring& data_set) {
       VARIANT range;
       range.vt = VT_DISPATCH;
       range.pdispVal = new FakeRange(values.v);
-      const InvokeResult r = Call(tallyx, kCompanyDetails, {&company.v, &range});
+      const InvokeResult r = Call(tallyx.get(), kCompanyDetails, {&company.v, &range});
       if (rows == 1) {
         CHECK(r.hr == S_OK && r.text == name);
       } else {
@@ -355,29 +363,97 @@ void CheckCalls(const std::wstring& data_set) {
     }
 
     // Arguments left out at the end, or passed as missing, count as empty.
-    CHECK(Call(tallyx, kCompanyDetails, {&company.v}).text == "Keyword not recognised");
+    CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v}).text == "Keyword not recognised");
     Var missing;
     missing.v.vt = VT_ERROR;
     missing.v.scode = DISP_E_PARAMNOTFOUND;
-    CHECK(Call(tallyx, kCompanyDetails, {&company.v, &missing.v}).text == "Keyword not recognised");
+    CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v, &missing.v}).text == "Keyword not recognised");
   }
 
   // The COM add-in face.
   {
-    tallyx::addin::IDTExtensibility2* connection = nullptr;
-    CHECK(SUCCEEDED(tallyx->QueryInterface(tallyx::addin::kIidExtensibility2, reinterpret_cast<void**>(&connection))));
+    const auto connection = tallyx.As<tallyx::addin::IDTExtensibility2>(tallyx::addin::kIidExtensibility2);
+    CHECK(connection);
     if (connection) {
       VARIANT nothing;
       VariantInit(&nothing);
-      IDispatch* application = new FakeRange(nothing);
-      CHECK(connection->OnConnection(application, 0, nullptr, nullptr) == S_OK);
+      const auto application = ComPtr<IDispatch>::Adopt(new FakeRange(nothing));
+      CHECK(connection->OnConnection(application.get(), 0, nullptr, nullptr) == S_OK);
       CHECK(connection->OnStartupComplete(nullptr) == S_OK);
       CHECK(connection->OnDisconnection(0, nullptr) == S_OK);
-      application->Release();
-      connection->Release();
     }
   }
-  tallyx->Release();
+}
+
+// Every AddRef that ComPtr and ScopedVariant make is matched by one Release: the object goes exactly when the
+// last holder does.
+void CheckReferenceCounts() {
+  VARIANT nothing;
+  VariantInit(&nothing);
+  bool destroyed = false;
+  auto* object = new FakeRange(nothing, false, &destroyed);
+  {
+    const auto owner = ComPtr<IDispatch>::Adopt(object);
+    ComPtr<IDispatch> copy = owner;
+    CHECK(object->References() == 2);
+    const ComPtr<IDispatch> moved = std::move(copy);
+    CHECK(!copy && object->References() == 2);
+    ScopedVariant held = ScopedVariant::Object(object);
+    CHECK(held.type() == VT_DISPATCH && object->References() == 3);
+    {
+      const ComPtr<IDispatch> from_variant = held.Dispatch();
+      CHECK(from_variant.get() == object && object->References() == 4);
+      const ComPtr<IUnknown> unknown = owner.As<IUnknown>(IID_IUnknown);
+      CHECK(unknown && object->References() == 5);
+      CHECK(!owner.As<IClassFactory>(IID_IClassFactory));
+    }
+    CHECK(object->References() == 3);
+    IDispatch* handed_out = nullptr;
+    CHECK(owner.CopyTo(&handed_out) == S_OK && handed_out == object);
+    ComPtr<IDispatch>::Adopt(handed_out);  // the receiver's reference, dropped at once
+    ScopedVariant moved_variant = std::move(held);
+    CHECK(held.type() == VT_EMPTY && object->References() == 3);
+    moved_variant.Receive();  // cleared before it is filled again
+    CHECK(object->References() == 2);
+    CHECK(!destroyed);
+  }
+  CHECK(destroyed);
+}
+
+// An exception inside a COM method becomes a failed HRESULT, with its text as the error message.
+void CheckExceptionGuard(const std::wstring& data_set) {
+  struct Case {
+    void (*body)();
+    HRESULT expected;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, E_OUTOFMEMORY, "Out of memory"},
+      {[] { throw std::runtime_error("the data set is damaged"); }, E_FAIL, "the data set is damaged"},
+      {[] { throw 42; }, E_FAIL, "Unexpected failure"},
+      {[] {}, S_OK, ""},
+  };
+  for (const Case& c : cases) {
+    std::wstring message;
+    CHECK(ComGuard(c.body, &message) == c.expected);
+    CHECK_EQ_TEXT(Utf8(message), c.message, "guard message");
+  }
+  CHECK(ComGuard([] { return S_FALSE; }) == S_FALSE);
+
+  // A cell reference whose object throws, handed to a worksheet function: the call fails as #VALUE! would,
+  // through IDispatch and through the vtable, and the object goes on serving calls.
+  const auto tallyx = ComPtr<tallyx::addin::Tallyx10Object>::Adopt(new tallyx::addin::Tallyx10Object());
+  Var company(data_set.c_str()), field_name(L"NAME");
+  VARIANT broken;
+  broken.vt = VT_DISPATCH;
+  broken.pdispVal = new FakeRange(field_name.v, true);
+  const DISPID kCompanyDetails = 3;
+  const InvokeResult failed = Call(tallyx.get(), kCompanyDetails, {&company.v, &broken});
+  CHECK(failed.hr == DISP_E_EXCEPTION && failed.description.find("cell reference") != std::string::npos);
+  Var result;
+  CHECK(FAILED(tallyx->CompanyDetails(company.v, broken, &result.v)) && result.v.vt == VT_EMPTY);
+  CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v, &field_name.v}).hr == S_OK);
+  VariantClear(&broken);
 }
 
 void CheckClassFactory(const std::wstring& dll_path) {
@@ -394,18 +470,18 @@ void CheckClassFactory(const std::wstring& dll_path) {
   if (!get_class_object || !can_unload) return;
   void* object = nullptr;
   CHECK(get_class_object(IID_ITallyx10, IID_IClassFactory, &object) == CLASS_E_CLASSNOTAVAILABLE);
-  IClassFactory* factory = nullptr;
-  CHECK(get_class_object(CLSID_Tallyx10, IID_IClassFactory, reinterpret_cast<void**>(&factory)) == S_OK);
+  ComPtr<IClassFactory> factory;
+  CHECK(get_class_object(CLSID_Tallyx10, IID_IClassFactory, factory.ReceiveVoid()) == S_OK);
   if (!factory) return;
   CHECK(can_unload() == S_FALSE);
-  IUnknown* outer = factory;
+  IUnknown* outer = factory.get();
   CHECK(factory->CreateInstance(outer, IID_IUnknown, &object) == CLASS_E_NOAGGREGATION);
   CHECK(factory->CreateInstance(nullptr, IID_IClassFactory, &object) == E_NOINTERFACE);
-  IDispatch* dispatch = nullptr;
-  CHECK(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&dispatch)) == S_OK);
-  factory->Release();
+  ComPtr<IDispatch> dispatch;
+  CHECK(factory->CreateInstance(nullptr, IID_IDispatch, dispatch.ReceiveVoid()) == S_OK);
+  factory.Reset();
   CHECK(can_unload() == S_FALSE);  // the object keeps the DLL loaded
-  if (dispatch) dispatch->Release();
+  dispatch.Reset();
   CHECK(can_unload() == S_OK);
 }
 
@@ -421,6 +497,8 @@ int wmain(int argc, wchar_t** argv) {
   CheckTypeLibrary();
   CheckCalls(argv[2]);
   CheckClassFactory(argv[1]);
+  CheckReferenceCounts();
+  CheckExceptionGuard(argv[2]);
   CoUninitialize();
   if (g_failures == 0) {
     std::puts("PASS");

@@ -1,7 +1,10 @@
 // Shows one of the add-in's windows for a screenshot, under Wine and a virtual X display:
-//   tallyx_dialogs_show about|question|errors DONE_FILE
+//   tallyx_dialogs_show about|question|errors|kits DONE_FILE
 // prints READY once the window is on screen, waits until DONE_FILE exists (the screenshot is taken), then
 // presses the window's button (OK, No, Close) as a user would and checks what came back. Prints PASS last.
+// "kits" is a window built from the shared kits (folder field, grid with footer and check marks, progress
+// bar) whose folder comes from the registry settings store under a scratch key; it checks the controls
+// against their models while it is shown.
 #include <windows.h>
 
 #include <atomic>
@@ -10,13 +13,15 @@
 #include <thread>
 
 #include "addin/about_window.h"
-#include "addin/error_list_window.h"
 #include "addin/dll_module.h"
+#include "addin/error_list_window.h"
 #include "addin/task_dialog.h"
+#include "kits_demo.h"
 
 namespace {
 
 DWORD g_main_thread = 0;
+std::wstring g_shown_title;  // the caption of the window that was shown
 
 struct Found {
   HWND window = nullptr;
@@ -44,6 +49,9 @@ void Watch(const std::wstring& done_file, UINT message, WPARAM w) {
     return;
   }
   Sleep(700);  // let it paint
+  wchar_t title[256] = L"";
+  GetWindowTextW(found.window, title, 256);
+  g_shown_title = title;
   std::printf("READY\n");
   std::fflush(stdout);
   for (int i = 0; i < 600 && GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
@@ -54,7 +62,7 @@ void Watch(const std::wstring& done_file, UINT message, WPARAM w) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::printf("usage: tallyx_dialogs_show about|question|errors DONE_FILE\n");
+    std::printf("usage: tallyx_dialogs_show about|question|errors|kits DONE_FILE\n");
     return 2;
   }
   tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
@@ -66,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
     std::thread watcher(Watch, done_file, WM_COMMAND, IDOK);
     about.ShowModal();
     watcher.join();
-    ok = tallyx::addin::ApplicationTitle() == L"Tallyx";
+    ok = g_shown_title == L"Tallyx";
   } else if (what == L"question") {
     constexpr UINT kClickButton = WM_USER + 102;  // TDM_CLICK_BUTTON
     std::thread watcher(Watch, done_file, kClickButton, IDNO);
@@ -76,7 +84,7 @@ int wmain(int argc, wchar_t** argv) {
         tallyx::dialogs::MessageButtons::kYesNo);
     watcher.join();
     std::printf("pressed %d\n", pressed);
-    ok = pressed == IDNO;
+    ok = pressed == IDNO && g_shown_title == L"Tallyx";  // a blank title shows the application's
   } else if (what == L"errors") {
     tallyx::addin::TorvErrorFrm errors;
     errors.model().set_html_mode(true);
@@ -87,6 +95,10 @@ int wmain(int argc, wchar_t** argv) {
     errors.ShowModal();
     watcher.join();
     ok = errors.MessageCount() == 0;  // closing clears the list
+  } else if (what == L"kits") {
+    std::thread watcher(Watch, done_file, WM_COMMAND, IDOK);
+    ok = ShowKitsDemo();
+    watcher.join();
   }
   std::printf(ok ? "PASS\n" : "FAIL\n");
   return ok ? 0 : 1;

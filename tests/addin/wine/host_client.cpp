@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "addin/addin_module.h"
+#include "addin/com.h"
 #include "addin/com_variant.h"
 #include "addin/excel_host.h"
 #include "addin/extensibility.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using tallyx::addin::ComPtr;
 using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
 using tallyx::platform::Variant;
@@ -272,25 +274,22 @@ void TestConnection(LoopbackServer& server) {
   const std::wstring common = std::wstring(appdata) + L"\\Orvane\\Tallyx\\";
   RemoveDirectoryW(common.c_str());
 
-  IDispatch* addin = nullptr;
-  HRESULT hr =
-      CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&addin));
+  ComPtr<IDispatch> addin;
+  HRESULT hr = CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, addin.ReceiveVoid());
   CHECK(SUCCEEDED(hr));
   if (FAILED(hr)) return;
-  tallyx::addin::IDTExtensibility2* connection = nullptr;
-  addin->QueryInterface(tallyx::addin::kIidExtensibility2, reinterpret_cast<void**>(&connection));
-  tallyx::addin::IRibbonExtensibility* ribbon = nullptr;
-  addin->QueryInterface(tallyx::addin::kIidRibbonExtensibility, reinterpret_cast<void**>(&ribbon));
+  const auto connection = addin.As<tallyx::addin::IDTExtensibility2>(tallyx::addin::kIidExtensibility2);
+  const auto ribbon = addin.As<tallyx::addin::IRibbonExtensibility>(tallyx::addin::kIidRibbonExtensibility);
   CHECK(connection && ribbon);
   if (!connection || !ribbon) return;
 
-  auto* application = new ScriptObject();
+  const auto application = ComPtr<ScriptObject>::Adopt(new ScriptObject());
   application->On(L"Name", [](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
     r->vt = VT_BSTR;
     r->bstrVal = SysAllocString(L"Microsoft Excel");
     return S_OK;
   });
-  CHECK(connection->OnConnection(application, 0, addin, nullptr) == S_OK);
+  CHECK(connection->OnConnection(application.get(), 0, addin.get(), nullptr) == S_OK);
   CHECK(connection->OnStartupComplete(nullptr) == S_OK);
   CHECK(IsFolder(common));
 
@@ -304,31 +303,25 @@ void TestConnection(LoopbackServer& server) {
   }
 
   std::vector<std::wstring> invalidated;
-  auto* ribbon_ui = new ScriptObject();
+  const auto ribbon_ui = ComPtr<ScriptObject>::Adopt(new ScriptObject());
   ribbon_ui->On(L"InvalidateControl", [&invalidated](WORD, const std::vector<VARIANT*>& args, VARIANT*) {
     if (args.size() == 1 && args[0]->vt == VT_BSTR) invalidated.emplace_back(args[0]->bstrVal);
     return S_OK;
   });
-  auto* control = new ScriptObject();
-  VARIANT loaded = Call(addin, L"TallyxRibbonLoad", ribbon_ui, &hr);
+  const auto control = ComPtr<ScriptObject>::Adopt(new ScriptObject());
+  VARIANT loaded = Call(addin.get(), L"TallyxRibbonLoad", ribbon_ui.get(), &hr);
   CHECK(SUCCEEDED(hr));
   VariantClear(&loaded);
   CHECK(invalidated.size() == 1 && invalidated[0] == L"TallyxVersionLabel");
-  VARIANT visible = Call(addin, L"TallyxVersionVisible", control);
+  VARIANT visible = Call(addin.get(), L"TallyxVersionVisible", control.get());
   CHECK(visible.vt == VT_BOOL && visible.boolVal == VARIANT_TRUE);
-  VARIANT label = Call(addin, L"TallyxVersionLabel", control);
+  VARIANT label = Call(addin.get(), L"TallyxVersionLabel", control.get());
   CHECK(label.vt == VT_BSTR &&
         std::wstring(label.bstrVal) == L"** The current version is: 19.0.0.6.\r\nYou are running: 19.0.0.5. **");
   VariantClear(&label);
   CHECK(server.LastRequest().find("GET /version.txt") == 0);
 
   CHECK(connection->OnDisconnection(0, nullptr) == S_OK);
-  control->Release();
-  ribbon_ui->Release();
-  ribbon->Release();
-  connection->Release();
-  addin->Release();
-  application->Release();
 }
 
 // --- The Excel host over a scripted stand-in for Excel's Application. ------------------------------------
@@ -341,7 +334,7 @@ struct FakeExcel {
   int workbooks_added = 0;
   std::vector<std::wstring> replace_args;
   bool selection_is_range = true;
-  ScriptObject* application = new ScriptObject();
+  const ComPtr<ScriptObject> application = ComPtr<ScriptObject>::Adopt(new ScriptObject());
 
   static void SetText(VARIANT* r, const std::wstring& text) {
     r->vt = VT_BSTR;
@@ -474,14 +467,13 @@ struct FakeExcel {
       return S_OK;
     });
   }
-  ~FakeExcel() { application->Release(); }
 };
 
 void TestExcelHost() {
   using tallyx::host::Calculation;
   using tallyx::host::Cell;
   FakeExcel excel;
-  tallyx::addin::ExcelHost host(excel.application);
+  tallyx::addin::ExcelHost host(excel.application.get());
   CHECK(host.ActiveCell() == (Cell{3, 2}));
   CHECK(host.Selection() == (tallyx::host::Range{{3, 2}, {7, 4}}));
   excel.selection_is_range = false;

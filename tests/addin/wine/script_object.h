@@ -5,10 +5,11 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "addin/com.h"
 
 namespace tallyx::testing {
 
@@ -29,12 +30,8 @@ class ScriptObject final : public IDispatch {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return references_.Add(); }
+  ULONG STDMETHODCALLTYPE Release() override { return references_.Release(this); }
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     *count = 0;
     return S_OK;
@@ -66,13 +63,14 @@ class ScriptObject final : public IDispatch {
   }
 
  private:
+  friend class addin::ReferenceCount;  // deletes it with the last reference
   ~ScriptObject() = default;
   struct Member {
     std::wstring name;
     Handler handler;
   };
   std::vector<Member> members_;
-  std::atomic<ULONG> references_{1};
+  addin::ReferenceCount references_;
 };
 
 }  // namespace tallyx::testing
