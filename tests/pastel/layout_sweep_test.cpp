@@ -36,9 +36,11 @@ struct Extent {
 // What is wrong with `field` in version `code` of a record of `length` bytes; its extent goes to `extents`.
 void SweepField(const Field& field, int16_t code, int length, const std::string& where,
                 std::vector<std::string>& problems, std::vector<Extent>& extents) {
-  const auto placed = std::count_if(field.placements.begin(), field.placements.end(),
-                                    [&](const Placement& p) { return p.versions.Contains(code); });
+  const auto in_version = [&](const Placement& p) { return p.versions.Contains(code); };
+  const auto placed = std::count_if(field.placements.begin(), field.placements.end(), in_version);
   if (placed == 0) return;
+  const Placement& placement = *std::find_if(field.placements.begin(), field.placements.end(), in_version);
+  const int count = placement.count > 0 ? placement.count : field.count;
   const std::string name = where + field.name;
   if (placed > 1) problems.push_back(name + " is placed twice");
   if (field.width <= 0 || field.count < 1) problems.push_back(name + " has no width or no elements");
@@ -47,7 +49,7 @@ void SweepField(const Field& field, int16_t code, int length, const std::string&
   }
   const int inner = field.count2 > 0 ? field.count2 : 1;
   Extent extent{&field, INT_MAX, INT_MIN};
-  for (int i = 1; i <= field.count; ++i) {
+  for (int i = 1; i <= count; ++i) {
     for (int j = 1; j <= inner; ++j) {
       const auto element = field.Locate(code, i, j);
       const std::string label = name + "[" + std::to_string(i) + "][" + std::to_string(j) + "]";
