@@ -144,7 +144,7 @@ void Function(benchmark::State& state, bool range, double expected) {
   const Variant period = Variant::Text("YEAR TO DATE");
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    const Variant v = tallyx.GLBalance(Variant::Text(dir), account, period);
+    const Variant v = tallyx.Call("GLBalance", Variant::Text(dir), account, period);
     if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
   }
   const auto middle = std::chrono::steady_clock::now();

@@ -1,3 +1,4 @@
+// The add-in's one session; see addin_session.h.
 #include <windows.h>
 
 #include "addin/addin_session.h"
@@ -27,9 +28,11 @@ btrieve::BtrCallFn RecordManager() {
 
 }  // namespace
 
+// Never destroyed: its destructor would close files through WBTRV32.DLL while the add-in unloads, when that
+// DLL may be gone already and no call into another DLL is safe.
 pastel::Session& AddinSession() {
-  static pastel::Session session(RecordManager());
-  return session;
+  static pastel::Session* const session = new pastel::Session(RecordManager());
+  return *session;
 }
 
 }  // namespace tallyx::addin

@@ -1,6 +1,7 @@
 // Creating, opening and querying one data file; see data_file.h.
 #include "btrieve/data_file.h"
 
+#include <cassert>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -247,9 +248,36 @@ DataFile::DataFile(std::string path, Connection db, FileDefinition definition)
 }
 
 DataFile::~DataFile() {
-  if (transaction != nullptr) transaction->Detach(*this);
+  // A joined file is held by its transaction, so it cannot be here; an attached one takes itself off.
+  if (transaction_ != nullptr) transaction_->Detach(*this);
   // Statements go before the connection they belong to.
   own_statements_.reset();
+}
+
+void DataFile::Attach(Transaction* transaction, std::unique_ptr<FileStatements> statements) {
+  assert(state_ == State::kOwn);
+  transaction_ = transaction;
+  tx_statements_ = std::move(statements);
+  state_ = State::kAttached;
+}
+
+void DataFile::Join() {
+  assert(state_ == State::kAttached);
+  state_ = State::kJoined;
+}
+
+void DataFile::Leave() {
+  assert(state_ == State::kJoined);
+  state_ = State::kAttached;
+}
+
+std::string DataFile::Detach() {
+  assert(state_ == State::kAttached);
+  std::string schema = tx_statements_->schema();
+  tx_statements_.reset();
+  transaction_ = nullptr;
+  state_ = State::kOwn;
+  return schema;
 }
 
 int DataFile::KeyIndex(int number) const { return number >= 0 && number <= kMaxKeyNumber ? key_index_[number] : -1; }

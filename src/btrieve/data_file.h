@@ -6,6 +6,27 @@
 // A DataFile owns its own connection, used for everything outside a transaction, and the statements for
 // it. While the process's transaction (transaction.h) writes the file, the file is also attached to the
 // transaction's connection under a schema name of its own, with a second set of statements.
+//
+// States. A file is in exactly one of these, and only the transaction moves it between them:
+//
+//   kOwn       Only its own connection. Every call uses own statements.
+//   kAttached  Also attached to the transaction connection, with statements there, but not written by the
+//              transaction in progress (or none is in progress). Calls still use own statements: reads take
+//              no lock on the transaction's behalf.
+//   kJoined    Written by the transaction in progress. Every call, read or write, uses the transaction's
+//              statements, so that it sees the uncommitted writes, and the transaction holds the file.
+//
+//   kOwn      -> kJoined    Transaction::Join, at the file's first write in a transaction (attach, then join)
+//   kAttached -> kJoined    Transaction::Join, the same without the attach
+//   kJoined   -> kAttached  Transaction::End or Abort: it stays attached, so the next transaction starts at once
+//   kAttached -> kOwn       Transaction::Detach: when the file goes (its destructor), when the transaction
+//                           goes (after rolling back), or when its connection needs the slot for another file
+//
+// A joined file is never detached and never destroyed: the transaction keeps a reference to it.
+//
+// Holders. The engine shares a DataFile (std::shared_ptr) between its cache, each open handle on it, and the
+// transaction while joined; the pointer's count is the one count of them. The cache may drop a file only
+// when it is the sole holder (see FileCache::Trim).
 #pragma once
 
 #include <sqlite3.h>
@@ -59,6 +80,8 @@ class FileStatements {
 
 class DataFile {
  public:
+  enum class State { kOwn, kAttached, kJoined };
+
   // Makes the file at `path` (replacing one that is there) from a validated definition; 0 or 25.
   static int16_t Create(const std::string& path, const FileDefinition& definition);
 
@@ -77,24 +100,36 @@ class DataFile {
   // True when the file on disk is no longer the one this connection opened (deleted or replaced).
   bool HasMoved() const;
 
-  FileStatements& own_statements() { return *own_statements_; }
+  State state() const { return state_; }
+  // The statements every call on the file uses in its present state.
+  FileStatements& statements() { return state_ == State::kJoined ? *tx_statements_ : *own_statements_; }
   sqlite3* own_db() const { return db_.get(); }
 
-  // Set while attached to the transaction connection; the file detaches itself when it goes.
-  std::unique_ptr<FileStatements> tx_statements;
-  Transaction* transaction = nullptr;
-  bool joined = false;  // written by the transaction in progress
-  int pins = 0;         // open handles, plus one while joined
+  // The cache's use stamp, for dropping the least recently used file first.
   uint64_t last_used = 0;
 
  private:
+  friend class Transaction;  // the only one to change the state
+
   DataFile(std::string path, Connection db, FileDefinition definition);
+
+  // kOwn -> kAttached.
+  void Attach(Transaction* transaction, std::unique_ptr<FileStatements> statements);
+  // kAttached -> kJoined and back.
+  void Join();
+  void Leave();
+  // kAttached -> kOwn: the schema the file had on the transaction connection.
+  std::string Detach();
 
   std::string path_;
   Connection db_;
   FileDefinition definition_;
   std::array<int8_t, kMaxKeyNumber + 1> key_index_;
   std::unique_ptr<FileStatements> own_statements_;
+
+  State state_ = State::kOwn;
+  std::unique_ptr<FileStatements> tx_statements_;  // set in kAttached and kJoined
+  Transaction* transaction_ = nullptr;             // likewise
 };
 
 // Connection settings every connection to a data file gets: full sync on commit, a rollback journal (so

@@ -77,6 +77,7 @@ class Engine {
  public:
   int16_t Dispatch(uint16_t operation, void* position_block, const Call& call);
   int16_t CreateFile(const std::string& path, const FileDefinition& definition);
+  bool SetStateDirectory(const std::string& dir) { return transaction_.SetAnchorFolder(dir); }
 
   std::mutex mutex;
 
@@ -110,9 +111,11 @@ class Engine {
   int16_t doomed_by_ = status::kOk;
 };
 
+// Never destroyed: BTRCALL may be called until the process ends (from another static's destructor, or a
+// thread still running), and a file left open at exit is as safe as after a crash, which SQLite recovers.
 Engine& TheEngine() {
-  static Engine engine;
-  return engine;
+  static Engine* const engine = new Engine;
+  return *engine;
 }
 
 OpenFile* Engine::Lookup(const void* position_block) {
@@ -188,7 +191,6 @@ int16_t Engine::Open(void* position_block, const Call& call) {
   open.file = std::move(file);
   open.cursor = Cursor{};
   open.in_use = true;
-  ++open.file->pins;
   const Handle handle{kHandleTag, slot, open.generation};
   std::memset(position_block, 0, kPositionBlockSize);
   std::memcpy(position_block, &handle, sizeof handle);
@@ -198,7 +200,6 @@ int16_t Engine::Open(void* position_block, const Call& call) {
 int16_t Engine::Close(void* position_block) {
   OpenFile* open = Lookup(position_block);
   if (open == nullptr) return status::kFileNotOpen;
-  --open->file->pins;
   open->file.reset();
   open->cursor = Cursor{};
   open->in_use = false;
@@ -254,18 +255,16 @@ int16_t Engine::WriteFailed(int rc) {
   return s;
 }
 
-FileStatements& Engine::Reader(DataFile& file) {
-  return transaction_.active() && file.joined ? *file.tx_statements : file.own_statements();
-}
+FileStatements& Engine::Reader(DataFile& file) { return file.statements(); }
 
 int16_t Engine::Writer(const std::shared_ptr<DataFile>& file, FileStatements** out) {
   if (!transaction_.active()) {
-    *out = &file->own_statements();
+    *out = &file->statements();
     return status::kOk;
   }
   if (doomed_by_ != status::kOk) return status::kTransactionError;
   if (int16_t s = transaction_.Join(file); s != status::kOk) return s;
-  *out = file->tx_statements.get();
+  *out = &file->statements();
   return status::kOk;
 }
 
@@ -418,6 +417,12 @@ int16_t EngineCreateFile(const std::string& path, const FileDefinition& definiti
   } catch (...) {
     return status::kCannotCreate;
   }
+}
+
+bool EngineSetStateDirectory(const std::string& dir) {
+  Engine& engine = TheEngine();
+  std::lock_guard lock(engine.mutex);
+  return engine.SetStateDirectory(dir);
 }
 
 }  // namespace tallyx::btrieve

@@ -29,4 +29,8 @@ int16_t TALLYX_BTRCALL_CONV EngineBtrCall(uint16_t operation, void* position_blo
 // for a bad definition).
 int16_t EngineCreateFile(const std::string& path, const FileDefinition& definition);
 
+// Keeps the engine's transaction anchor (see transaction.h) in `dir` instead of the per-user state folder.
+// Only before the first transaction: false, and nothing changes, once the engine has opened its anchor.
+bool EngineSetStateDirectory(const std::string& dir);
+
 }  // namespace tallyx::btrieve

@@ -63,7 +63,7 @@ void FileCache::Trim() {
     const std::string* oldest = nullptr;
     uint64_t oldest_use = UINT64_MAX;
     for (const auto& [canonical, file] : files_) {
-      if (file->pins > 0) continue;
+      if (file.use_count() > 1) continue;  // an open handle or the transaction holds it
       ++idle;
       if (file->last_used < oldest_use) {
         oldest_use = file->last_used;

@@ -4,8 +4,8 @@
 // SQLite checks the file's change counter at the start of every read.
 //
 // Files are keyed by canonical path (so two spellings of one file share a connection) and found first by the
-// name as given. The cache keeps at most `idle_capacity` files that nothing uses, dropping the least
-// recently used first.
+// name as given. The cache keeps at most `idle_capacity` files that nothing else holds (no open handle, no
+// transaction: see data_file.h), dropping the least recently used first.
 #pragma once
 
 #include <cstdint>

@@ -24,12 +24,15 @@ int SynchronousLevel(sqlite3* db, const std::string& schema) {
 }  // namespace
 
 Transaction::~Transaction() {
+  // A transaction still open is rolled back; its files are then only attached, and all of them detach.
+  if (active_) Finish(false);
   while (!attached_.empty()) Detach(*attached_.back());
 }
 
 int16_t Transaction::OpenConnection() {
   if (db_) return status::kOk;
-  const std::string anchor = (std::filesystem::path(platform::StateDirectory()) / "transaction-anchor.db").string();
+  const std::string folder = anchor_folder_.empty() ? platform::StateDirectory() : anchor_folder_;
+  const std::string anchor = (std::filesystem::path(folder) / "transaction-anchor.db").string();
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(SqliteFileName(anchor).c_str(), &raw,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -38,6 +41,12 @@ int16_t Transaction::OpenConnection() {
   sqlite3_busy_timeout(db.get(), 0);
   db_ = std::move(db);
   return status::kOk;
+}
+
+bool Transaction::SetAnchorFolder(std::string folder) {
+  if (db_) return false;
+  anchor_folder_ = std::move(folder);
+  return true;
 }
 
 int16_t Transaction::Begin() {
@@ -53,11 +62,12 @@ int16_t Transaction::Join(const std::shared_ptr<DataFile>& file) {
   // SQLite rolls a transaction back by itself after some errors (a full disk, say); a write after that would
   // commit on its own, outside the transaction the caller believes in.
   if (sqlite3_get_autocommit(db_.get())) return status::kTransactionError;
-  if (file->joined) return status::kOk;
-  if (!file->tx_statements) {
+  if (file->state() == DataFile::State::kJoined) return status::kOk;
+  if (file->state() == DataFile::State::kOwn) {
     const size_t limit = static_cast<size_t>(sqlite3_limit(db_.get(), SQLITE_LIMIT_ATTACHED, -1));
     if (attached_.size() >= limit) {
-      auto idle = std::find_if(attached_.begin(), attached_.end(), [](DataFile* f) { return !f->joined; });
+      auto idle = std::find_if(attached_.begin(), attached_.end(),
+                               [](DataFile* f) { return f->state() != DataFile::State::kJoined; });
       if (idle == attached_.end()) return status::kTransactionError;
       Detach(**idle);
     }
@@ -75,21 +85,17 @@ int16_t Transaction::Join(const std::shared_ptr<DataFile>& file) {
       Execute(db_.get(), "DETACH DATABASE \"" + schema + "\"");
       return StatusFromSqlite(rc);
     }
-    file->tx_statements = std::make_unique<FileStatements>(db_.get(), schema, file->definition());
-    file->transaction = this;
+    file->Attach(this, std::make_unique<FileStatements>(db_.get(), schema, file->definition()));
     attached_.push_back(file.get());
   }
-  file->joined = true;
-  ++file->pins;
+  file->Join();
   joined_.push_back(file);
   return status::kOk;
 }
 
 void Transaction::Detach(DataFile& file) {
-  if (!file.tx_statements) return;
-  const std::string schema = file.tx_statements->schema();
-  file.tx_statements.reset();
-  file.transaction = nullptr;
+  if (file.state() != DataFile::State::kAttached) return;
+  const std::string schema = file.Detach();
   Execute(db_.get(), "DETACH DATABASE \"" + schema + "\"");
   attached_.erase(std::remove(attached_.begin(), attached_.end(), &file), attached_.end());
 }
@@ -109,10 +115,7 @@ int16_t Transaction::Finish(bool commit) {
     if (rc != SQLITE_OK && result == status::kOk) result = StatusFromSqlite(rc);
   }
   active_ = false;
-  for (const std::shared_ptr<DataFile>& file : joined_) {
-    file->joined = false;
-    --file->pins;
-  }
+  for (const std::shared_ptr<DataFile>& file : joined_) file->Leave();
   joined_.clear();
   return result;
 }

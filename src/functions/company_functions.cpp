@@ -3,7 +3,7 @@
 #include <string>
 
 #include "functions/frame.h"
-#include "functions/tallyx10.h"
+#include "functions/function_registry.h"
 #include "pastel/data_set.h"
 #include "pastel/openers.h"
 #include "platform/number_format.h"
@@ -31,17 +31,15 @@ std::optional<std::string> CompanyDetail(const pastel::PastelFile& prmgl, const 
   return std::nullopt;
 }
 
-}  // namespace
-
-Variant Ttallyx10::CompanyDetails(Variant company, const Variant& field) {
+Variant CompanyDetails(pastel::Session& session, Variant company, const Variant& field) {
   Variant result;
   if (platform::TrimBlanks(platform::AsText(company)).empty()) return Variant::Text(kNotAPastelDirectory);
-  if (!EnterCompany(session_, company, result, DirectoryTest::kMessage)) return result;
+  if (!EnterCompany(session, company, result, DirectoryTest::kMessage)) return result;
 
-  pastel::FileGuard files(session_);
+  pastel::FileGuard files(session);
   if (!files.Open(FileId::kAccprmgl)) return result;
   result = Variant::Text("Keyword not recognised");
-  pastel::PastelFile& prmgl = *session_.Loaded(FileId::kAccprmgl);
+  pastel::PastelFile& prmgl = *session.Loaded(FileId::kAccprmgl);
   prmgl.SetKeyNumber(0);
   if (const int16_t status = prmgl.GetFirst(); status != 0) {
     return Variant::Text("Error: Retrieving GL Parameter Record (" + std::to_string(status) + ")");
@@ -51,16 +49,24 @@ Variant Ttallyx10::CompanyDetails(Variant company, const Variant& field) {
   return result;
 }
 
-Variant Ttallyx10::GetVersion(Variant company) {
+Variant GetVersion(pastel::Session& session, Variant company) {
   Variant result;
-  EnterCompany(session_, company, result, DirectoryTest::kNone);
-  return Variant::Integer(session_.version);
+  EnterCompany(session, company, result, DirectoryTest::kNone);
+  return Variant::Integer(session.version);
 }
 
-Variant Ttallyx10::GetVersionName(Variant company) {
+Variant GetVersionName(pastel::Session& session, Variant company) {
   Variant result;
-  EnterCompany(session_, company, result, DirectoryTest::kNone);
-  return Variant::Text(pastel::VersionName(session_.version));
+  EnterCompany(session, company, result, DirectoryTest::kNone);
+  return Variant::Text(pastel::VersionName(session.version));
+}
+
+}  // namespace
+
+void RegisterCompanyFunctions(FunctionRegistry& registry) {
+  registry.Add<&CompanyDetails>("CompanyDetails");
+  registry.Add<&GetVersion>("GetVersion");
+  registry.Add<&GetVersionName>("GetVersionName");
 }
 
 }  // namespace tallyx::functions

@@ -8,7 +8,7 @@ namespace tallyx::functions {
 bool EnterCompany(pastel::Session& session, platform::Variant& company, platform::Variant& result, DirectoryTest test,
                   bool store_path) {
   const std::string text = platform::AsText(company);
-  if (test != DirectoryTest::kNone && !pastel::IsPastelDirectory(text)) {
+  if (test != DirectoryTest::kNone && !pastel::IsPastelDirectory(text, &session.directories)) {
     result =
         test == DirectoryTest::kMessage ? platform::Variant::Text(kNotAPastelDirectory) : platform::Variant::Double(0);
     return false;
@@ -16,7 +16,7 @@ bool EnterCompany(pastel::Session& session, platform::Variant& company, platform
   const std::string normalised = platform::NormaliseCompanyPath(text);
   company = platform::Variant::Text(normalised);
   if (store_path) session.company_path = normalised;
-  const pastel::Detection detection = pastel::DetectVersion(session.btrcall(), normalised);
+  const pastel::Detection detection = pastel::DetectVersion(session.btrcall(), normalised, &session.directories);
   session.version = detection.version;
   session.company_name = detection.company_name;
   return true;

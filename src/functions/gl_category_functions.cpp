@@ -5,8 +5,8 @@
 #include <string>
 
 #include "functions/frame.h"
+#include "functions/function_registry.h"
 #include "functions/gl_common.h"
-#include "functions/tallyx10.h"
 #include "pastel/openers.h"
 #include "platform/text.h"
 
@@ -45,20 +45,18 @@ void ForEachCategoryAccount(PastelFile* accmas, const CategoryArg& category, con
   }
 }
 
-}  // namespace
-
-Variant Ttallyx10::CategoryTotal(bool financial, Variant company, const Variant& category, const Variant& from_period,
-                                 const Variant& to_period, const Variant& year_no) {
+Variant CategoryTotal(pastel::Session& session, bool financial, Variant company, const Variant& category,
+                      const Variant& from_period, const Variant& to_period, const Variant& year_no) {
   Variant result;
-  if (!EnterCompany(session_, company, result, DirectoryTest::kMessage)) return result;
-  pastel::FileGuard files(session_);
+  if (!EnterCompany(session, company, result, DirectoryTest::kMessage)) return result;
+  pastel::FileGuard files(session);
   if (!files.Open(FileId::kAccmas)) return kZero;
   const CategoryArg cat = ReadCategory(financial ? CategoryKind::kFinancial : CategoryKind::kReporting, category);
   const int from = platform::AsInteger(from_period);
   const int to = platform::AsInteger(to_period);
   const int year = platform::AsInteger(year_no);
   Total total;
-  ForEachCategoryAccount(session_.Loaded(FileId::kAccmas), cat, [&](const PastelFile& f) {
+  ForEachCategoryAccount(session.Loaded(FileId::kAccmas), cat, [&](const PastelFile& f) {
     const Accmas a(f);
     if (year == 0) {
       total.Add(SumPeriods(LastYearOf(a), from, to));
@@ -72,78 +70,79 @@ Variant Ttallyx10::CategoryTotal(bool financial, Variant company, const Variant&
   return total.Result();
 }
 
-Variant Ttallyx10::CategoryBudget(bool financial, Variant company, const Variant& category, const Variant& period,
-                                  const Variant& budget_type) {
+Variant CategoryBudget(pastel::Session& session, bool financial, Variant company, const Variant& category,
+                       const Variant& period, const Variant& budget_type) {
   Variant result;
-  if (!EnterCompany(session_, company, result, DirectoryTest::kMessage)) return result;
-  pastel::FileGuard files(session_);
+  if (!EnterCompany(session, company, result, DirectoryTest::kMessage)) return result;
+  pastel::FileGuard files(session);
   if (!files.Open(FileId::kAccmas)) return kZero;
   const CategoryArg cat = ReadCategory(financial ? CategoryKind::kFinancial : CategoryKind::kReporting, category);
   const BudgetPeriod reading = ReadBudgetPeriod(platform::AsText(period), platform::AsText(budget_type));
   Total total;
-  ForEachCategoryAccount(session_.Loaded(FileId::kAccmas), cat,
+  ForEachCategoryAccount(session.Loaded(FileId::kAccmas), cat,
                          [&](const PastelFile& f) { total.Add(BudgetValue(reading, BudgetsOf(Accmas(f)))); });
   return total.Result();
 }
 
-Variant Ttallyx10::CategoryHistoryBudget(bool financial, Variant company, const Variant& category,
-                                         const Variant& period, const Variant& year) {
+Variant CategoryHistoryBudget(pastel::Session& session, bool financial, Variant company, const Variant& category,
+                              const Variant& period, const Variant& year) {
   Variant result;
-  if (!EnterCompany(session_, company, result, DirectoryTest::kMessage)) return result;
-  pastel::FileGuard files(session_);
+  if (!EnterCompany(session, company, result, DirectoryTest::kMessage)) return result;
+  pastel::FileGuard files(session);
   if (!files.Open(FileId::kAccmasb) || !files.Open(FileId::kAccmas)) return kZero;
   const CategoryArg cat = ReadCategory(financial ? CategoryKind::kFinancial : CategoryKind::kReporting, category);
   const int y = platform::AsInteger(year);
   if (!IsHistoryYear(y)) return kZero;
-  PastelFile* accmasb = session_.Loaded(FileId::kAccmasb);
+  PastelFile* accmasb = session.Loaded(FileId::kAccmasb);
   const HistoryBudgetPeriod reading = ReadHistoryBudgetPeriod(platform::AsText(period));
   Total total;
-  ForEachCategoryAccount(session_.Loaded(FileId::kAccmas), cat, [&](const PastelFile& f) {
+  ForEachCategoryAccount(session.Loaded(FileId::kAccmas), cat, [&](const PastelFile& f) {
     if (!pastel::FindAccountHistory(accmasb, Accmas(f).AccountCode())) return;
     total.Add(HistoryBudgetValue(reading, HistoryBudgetOf(pastel::Accmasb(*accmasb), y)));
   });
   return total.Result();
 }
 
-Variant Ttallyx10::GLFin(Variant company, const Variant& fin_cat, const Variant& from_period, const Variant& to_period,
-                         const Variant& year_no) {
-  return CategoryTotal(true, std::move(company), fin_cat, from_period, to_period, year_no);
+Variant GLFin(pastel::Session& session, Variant company, const Variant& fin_cat, const Variant& from_period,
+              const Variant& to_period, const Variant& year_no) {
+  return CategoryTotal(session, true, std::move(company), fin_cat, from_period, to_period, year_no);
 }
 
-Variant Ttallyx10::GLRep(Variant company, const Variant& rep_cat, const Variant& from_period, const Variant& to_period,
-                         const Variant& year_no) {
-  return CategoryTotal(false, std::move(company), rep_cat, from_period, to_period, year_no);
+Variant GLRep(pastel::Session& session, Variant company, const Variant& rep_cat, const Variant& from_period,
+              const Variant& to_period, const Variant& year_no) {
+  return CategoryTotal(session, false, std::move(company), rep_cat, from_period, to_period, year_no);
 }
 
-Variant Ttallyx10::GLFinBudget(Variant company, const Variant& fin_cat, const Variant& period,
-                               const Variant& budget_type) {
-  return CategoryBudget(true, std::move(company), fin_cat, period, budget_type);
+Variant GLFinBudget(pastel::Session& session, Variant company, const Variant& fin_cat, const Variant& period,
+                    const Variant& budget_type) {
+  return CategoryBudget(session, true, std::move(company), fin_cat, period, budget_type);
 }
 
-Variant Ttallyx10::GLRepBudget(Variant company, const Variant& rep_cat, const Variant& period,
-                               const Variant& budget_type) {
-  return CategoryBudget(false, std::move(company), rep_cat, period, budget_type);
+Variant GLRepBudget(pastel::Session& session, Variant company, const Variant& rep_cat, const Variant& period,
+                    const Variant& budget_type) {
+  return CategoryBudget(session, false, std::move(company), rep_cat, period, budget_type);
 }
 
-Variant Ttallyx10::GLFinBudgetHist(Variant company, const Variant& fin_cat, const Variant& period,
-                                   const Variant& year) {
-  return CategoryHistoryBudget(true, std::move(company), fin_cat, period, year);
+Variant GLFinBudgetHist(pastel::Session& session, Variant company, const Variant& fin_cat, const Variant& period,
+                        const Variant& year) {
+  return CategoryHistoryBudget(session, true, std::move(company), fin_cat, period, year);
 }
 
-Variant Ttallyx10::GLRepBudgetHist(Variant company, const Variant& rep_cat, const Variant& period,
-                                   const Variant& year) {
-  return CategoryHistoryBudget(false, std::move(company), rep_cat, period, year);
+Variant GLRepBudgetHist(pastel::Session& session, Variant company, const Variant& rep_cat, const Variant& period,
+                        const Variant& year) {
+  return CategoryHistoryBudget(session, false, std::move(company), rep_cat, period, year);
 }
 
-Variant Ttallyx10::CatTitle(Variant company_path, const Variant& category_code, const Variant& category_type) {
+Variant CatTitle(pastel::Session& session, Variant company_path, const Variant& category_code,
+                 const Variant& category_type) {
   Variant result;
   if (platform::TrimBlanks(platform::AsText(company_path)).empty()) return Variant::Text(kNotAPastelDirectory);
-  if (!EnterCompany(session_, company_path, result, DirectoryTest::kMessage, /*store_path=*/false)) return result;
+  if (!EnterCompany(session, company_path, result, DirectoryTest::kMessage, /*store_path=*/false)) return result;
   const bool financial = platform::UpperAscii(platform::AsText(category_type)) == "F";
   const FileId id = financial ? FileId::kAccfcat : FileId::kAccrcat;
-  pastel::FileGuard files(session_);
+  pastel::FileGuard files(session);
   if (!files.OpenAt(id, company_path.text())) {
-    return Variant::Text("Error opening required table - Error No (" + std::to_string(session_.last_open_status) + ")");
+    return Variant::Text("Error opening required table - Error No (" + std::to_string(session.last_open_status) + ")");
   }
   const std::string code = platform::UpperAscii(platform::AsText(category_code));
   int64_t number = 0;
@@ -153,18 +152,31 @@ Variant Ttallyx10::CatTitle(Variant company_path, const Variant& category_code, 
   } else {
     number = ReportCategoryNumber(code);
   }
-  PastelFile* file = session_.Loaded(id);
+  PastelFile* file = session.Loaded(id);
   if (pastel::FindCategory(file, number) != 0) return Variant::Text("Category does not exist");
   return Variant::Text(pastel::Category(*file).Description());
 }
 
-Variant Ttallyx10::GAAPTitle(Variant company, const Variant& gaap) {
+Variant GAAPTitle(pastel::Session& session, Variant company, const Variant& gaap) {
   Variant result;
-  if (!EnterCompany(session_, company, result, DirectoryTest::kMessage)) return result;
-  if (session_.version <= 4) return Variant::Text("GAAP codes introduced late in version 2007");
-  pastel::FileGuard files(session_);
+  if (!EnterCompany(session, company, result, DirectoryTest::kMessage)) return result;
+  if (session.version <= 4) return Variant::Text("GAAP codes introduced late in version 2007");
+  pastel::FileGuard files(session);
   if (!files.Open(FileId::kAccgaap)) return Variant::Text("Failed to Open GAAP Table");
-  return Variant::Text(pastel::GaapTitle(session_.Loaded(FileId::kAccgaap), platform::AsText(gaap)));
+  return Variant::Text(pastel::GaapTitle(session.Loaded(FileId::kAccgaap), platform::AsText(gaap)));
+}
+
+}  // namespace
+
+void RegisterGlCategoryFunctions(FunctionRegistry& registry) {
+  registry.Add<&CatTitle>("CatTitle");
+  registry.Add<&GLFin>("GLFin");
+  registry.Add<&GLRep>("GLRep");
+  registry.Add<&GLFinBudget>("GLFinBudget");
+  registry.Add<&GLRepBudget>("GLRepBudget");
+  registry.Add<&GLFinBudgetHist>("GLFinBudgetHist");
+  registry.Add<&GLRepBudgetHist>("GLRepBudgetHist");
+  registry.Add<&GAAPTitle>("GAAPTitle");
 }
 
 }  // namespace tallyx::functions

@@ -31,7 +31,7 @@ int Yyyymmdd(const platform::Date& d) { return d.year * 10000 + d.month * 100 + 
 
 platform::Date PeriodDate(Session& s, int r, const char* field, bool this_year) {
   const PastelFile* prmgl = ReadParameters(s);
-  if (!prmgl) return platform::Clock::Today();
+  if (!prmgl) return s.clock.Today();
   if (r < 1 || r > kPeriods) r = this_year ? DefaultPeriodOf(*prmgl) : 12;
   return prmgl->DateOf(prmgl->layout()[field], r);
 }

@@ -37,7 +37,9 @@ constexpr int kFullRecord = 4044;
 class ParameterFile {
  public:
   // The parameter file of directory `dir` (normalised).
-  ParameterFile(btrieve::BtrCallFn btrcall, const std::string& dir) : file_(btrcall), dir_(dir) {  // dir outlives it
+  // `dir` and `listings` outlive it.
+  ParameterFile(btrieve::BtrCallFn btrcall, const std::string& dir, platform::DirectoryListings* listings)
+      : file_(btrcall), dir_(dir), listings_(listings) {
     file_.Init();
     file_.SetFileName(dir + kName);
     file_.SetDataBuffer(buffer_.data());
@@ -54,7 +56,7 @@ class ParameterFile {
   bool Open() {
     const int16_t status = file_.Open();
     if (status != btrieve::status::kFileNotFound) return status == 0;
-    const std::string other = platform::FindFileInDirectory(dir_, kName);
+    const std::string other = platform::FindFileInDirectory(dir_, kName, listings_);
     if (other == dir_ + kName) return false;
     file_.SetFileName(other);
     return file_.Open() == 0;
@@ -84,13 +86,14 @@ class ParameterFile {
   std::array<uint8_t, kFullRecord> buffer_;  // zeroed before each read
   BFile file_;
   const std::string& dir_;
+  platform::DirectoryListings* listings_;
 };
 
 }  // namespace
 
-bool IsPastelDirectory(std::string_view company) {
+bool IsPastelDirectory(std::string_view company, platform::DirectoryListings* listings) {
   const std::string dir = platform::NormaliseCompanyPath(company);
-  return !dir.empty() && platform::FileExistsInDirectory(dir, "accmas.dat");
+  return !dir.empty() && platform::FileExistsInDirectory(dir, "accmas.dat", listings);
 }
 
 bool IsKnownVersion(int code) { return IsLayoutVersion(code); }
@@ -109,12 +112,12 @@ uint8_t VersionMarkerOf(int code) {
   return 0;
 }
 
-Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company) {
+Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company, platform::DirectoryListings* listings) {
   const std::string dir = platform::NormaliseCompanyPath(company);
-  if (platform::FileExistsInDirectory(dir, "Payusers.dat")) return {kVersionPayroll, "Payroll Data set"};
+  if (platform::FileExistsInDirectory(dir, "Payusers.dat", listings)) return {kVersionPayroll, "Payroll Data set"};
 
   {
-    ParameterFile file(btrcall, dir);
+    ParameterFile file(btrcall, dir, listings);
     if (file.Open()) {
       const int read = file.ReadFirst(kFullRecord);
       const uint8_t marker = read > kMarkerOffset ? file.Byte(kMarkerOffset) : 0;
@@ -125,12 +128,12 @@ Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company) {
   }
 
   int16_t candidate = 0;
-  if (platform::FileExistsInDirectory(dir, "Accusstr.dat")) {
+  if (platform::FileExistsInDirectory(dir, "Accusstr.dat", listings)) {
     candidate = 4;
-  } else if (platform::FileExistsInDirectory(dir, "Accrecpt.dat")) {
+  } else if (platform::FileExistsInDirectory(dir, "Accrecpt.dat", listings)) {
     candidate = 3;
   }
-  ParameterFile file(btrcall, dir);
+  ParameterFile file(btrcall, dir, listings);
   if (!file.Open()) return {kVersionUnreadable, "Error opening Pastel Data"};
   const int32_t length = file.RecordLength();
   int16_t code = length <= 3851 ? 1 : (candidate != 0 ? candidate : 2);

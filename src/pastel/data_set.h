@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "btrieve/btrieve.h"
+#include "platform/path.h"
 
 namespace tallyx::pastel {
 
@@ -18,10 +19,12 @@ struct Detection {
   std::string company_name;  // or the message "Payroll Data set" / "Error opening Pastel Data"
 };
 
-// True when `accmas.dat` exists in the directory (normalised first).
-bool IsPastelDirectory(std::string_view company);
+// True when `accmas.dat` exists in the directory (normalised first). With `listings` (the session's), the
+// directory is looked at through them, else afresh; likewise for detection.
+bool IsPastelDirectory(std::string_view company, platform::DirectoryListings* listings = nullptr);
 
-Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company);
+Detection DetectVersion(btrieve::BtrCallFn btrcall, std::string_view company,
+                        platform::DirectoryListings* listings = nullptr);
 
 // "Pastel Version 5.2" ... "Sage 50c Pastel Version 20"; "Version not known" for any other code.
 std::string VersionName(int code);

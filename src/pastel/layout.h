@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "btrieve/btrieve.h"
@@ -98,6 +99,8 @@ struct FileLayout {
   std::vector<RecordLength> lengths;
   std::vector<Field> fields;  // empty while a file's fields are not declared yet
   std::vector<KeySpec> keys;
+  // Pairs of fields that read the same bytes two ways; no other two fields may overlap.
+  std::vector<std::pair<std::string, std::string>> overlays;
 
   // Record length of version `code`, or 0 when the file has no layout in that version.
   int RecordLengthOf(int16_t code) const;

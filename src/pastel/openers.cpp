@@ -5,8 +5,8 @@
 namespace tallyx::pastel {
 namespace {
 
-std::string FilePath(std::string_view company, std::string_view file_name) {
-  return platform::FindFileInDirectory(platform::NormaliseCompanyPath(company), file_name);
+std::string FilePath(Session& s, std::string_view company, std::string_view file_name) {
+  return platform::FindFileInDirectory(platform::NormaliseCompanyPath(company), file_name, &s.directories);
 }
 
 // Open steps shared by every opener: Init, name, layout of the version, normal open mode, open.
@@ -28,7 +28,7 @@ bool OpenInSlot(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std::s
   const std::string exact = dir + layout.file_name;
   s.last_open_status = OpenObject(*slot, exact, version);
   if (s.last_open_status == btrieve::status::kFileNotFound) {
-    const std::string other = FilePath(company, layout.file_name);
+    const std::string other = FilePath(s, company, layout.file_name);
     if (other != exact) s.last_open_status = OpenObject(*slot, other, version);
   }
   return s.last_open_status == 0;
@@ -45,7 +45,7 @@ bool OpenFile(Session& s, FileId id, std::string_view company, int16_t version) 
   }
   if (id == FileId::kAccicat) {
     if (s.version == 1) return true;
-    const std::string path = FilePath(company, LayoutOf(id).file_name);
+    const std::string path = FilePath(s, company, LayoutOf(id).file_name);
     if (!platform::FileExists(platform::NativePath(path))) {
       CloseFileIn(slot);
       slot = std::make_unique<PastelFile>(LayoutOf(id), s.btrcall());
@@ -105,7 +105,7 @@ bool OpenFileInto(Session& s, std::unique_ptr<PastelFile>& slot, FileId id, std:
 bool OpenBatch(Session& s, std::string_view company, std::string_view file_name) {
   if (!s.batch) s.batch = std::make_unique<PastelFile>(LayoutOf(FileId::kBatch), s.btrcall());
   if (s.batch->IsOpen) s.batch->Close();
-  s.last_open_status = OpenObject(*s.batch, FilePath(company, file_name), s.version);
+  s.last_open_status = OpenObject(*s.batch, FilePath(s, company, file_name), s.version);
   return s.last_open_status == 0;
 }
 

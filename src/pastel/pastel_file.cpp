@@ -1,9 +1,10 @@
+// PastelFile: record buffers by layout, the accessor convention and the absent files; see pastel_file.h.
 #include "pastel/pastel_file.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
+#include "pastel/file_table.h"
 #include "platform/text.h"
 
 namespace tallyx::pastel {
@@ -33,11 +34,17 @@ void PastelFile::SetKeyInteger(int64_t value, int start, int width) {
   SetKeyBytes(bytes, start, std::min(width, 8));
 }
 
-const PastelFile& PastelFile::Absent(const FileLayout& layout) {
-  static std::map<const FileLayout*, std::unique_ptr<PastelFile>> absent;
-  auto& file = absent[&layout];
-  if (!file) file = std::make_unique<PastelFile>(layout, nullptr);
-  return *file;
+const PastelFile& PastelFile::Absent(FileId id) {
+  // One of each kind, made together at the first use and never changed after: a constant table like the
+  // layouts, so that sessions on several threads may share it.
+  static const std::vector<std::unique_ptr<const PastelFile>> absent = [] {
+    std::vector<std::unique_ptr<const PastelFile>> files;
+    for (size_t k = 0; k < kFileCount; ++k) {
+      files.push_back(std::make_unique<const PastelFile>(LayoutOf(static_cast<FileId>(k)), nullptr));
+    }
+    return files;
+  }();
+  return *absent[static_cast<size_t>(id)];
 }
 
 std::string PadRight(std::string_view text, size_t width) {

@@ -48,8 +48,8 @@ class PastelFile : public BFile {
   void SetKeyText(std::string_view text, int start, int width);
   void SetKeyInteger(int64_t value, int start, int width);
 
-  // The empty file that stands for an empty slot: every accessor gives the neutral value.
-  static const PastelFile& Absent(const FileLayout& layout);
+  // The empty file of kind `id` that stands for an empty slot: every accessor gives the neutral value.
+  static const PastelFile& Absent(FileId id);
 
  private:
   const FileLayout* layout_;

@@ -1,3 +1,4 @@
+// The session's slots; see session.h.
 #include "pastel/session.h"
 
 namespace tallyx::pastel {
@@ -23,7 +24,7 @@ void Session::Recycle(FileId id, std::unique_ptr<PastelFile> file) {
 
 const PastelFile& Session::File(FileId id) const {
   const auto& slot = slots_[static_cast<size_t>(id)];
-  return slot ? *slot : PastelFile::Absent(LayoutOf(id));
+  return slot ? *slot : PastelFile::Absent(id);
 }
 
 }  // namespace tallyx::pastel

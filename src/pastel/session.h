@@ -1,6 +1,7 @@
 // The session: the process-wide state of the data layer (current company path, version code and company
-// name, one slot per data file, the kept batch file, the status of the last open) and the record manager it
-// talks to. The add-in owns one session; each test makes its own.
+// name, one slot per data file, the kept batch file, the status of the last open), the record manager it
+// talks to, and what it sees of the system: its clock and the listings of the data sets' directories. The
+// add-in owns one session; each test makes its own. It serves one thread at a time.
 #pragma once
 
 #include <array>
@@ -12,6 +13,8 @@
 #include "pastel/file_id.h"
 #include "pastel/file_table.h"
 #include "pastel/pastel_file.h"
+#include "platform/clock.h"
+#include "platform/path.h"
 
 namespace tallyx::pastel {
 
@@ -28,6 +31,9 @@ class Session {
   int16_t version = 0;       // current version code
   std::string company_name;
   int16_t last_open_status = 0;
+
+  platform::Clock clock;  // today's date for the calendar; tests fix it
+  platform::DirectoryListings directories;
 
   // The slot of a file: empty when not open.
   std::unique_ptr<PastelFile>& Slot(FileId id) { return slots_[static_cast<size_t>(id)]; }

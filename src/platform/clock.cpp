@@ -1,17 +1,12 @@
+// The clock; see clock.h.
 #include "platform/clock.h"
 
 #include <ctime>
 
 namespace tallyx::platform {
-namespace {
-std::optional<DateTime>& FixedNow() {
-  static std::optional<DateTime> fixed;
-  return fixed;
-}
-}  // namespace
 
-DateTime Clock::Now() {
-  if (FixedNow()) return *FixedNow();
+DateTime Clock::Now() const {
+  if (fixed_) return *fixed_;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
 #ifdef _WIN32
@@ -22,8 +17,5 @@ DateTime Clock::Now() {
   return DateTime{Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
                   local.tm_sec};
 }
-
-ScopedClock::ScopedClock(DateTime now) : previous_(FixedNow()) { FixedNow() = now; }
-ScopedClock::~ScopedClock() { FixedNow() = previous_; }
 
 }  // namespace tallyx::platform

@@ -1,4 +1,5 @@
-// Today and now, from one place. Tests fix the time with ScopedClock; nothing else reads the system clock.
+// Today and now, from one place. Each session has a clock of its own, which tests fix at a moment of their
+// choosing; nothing else reads the system clock.
 #pragma once
 
 #include <optional>
@@ -18,20 +19,15 @@ struct DateTime {
 
 class Clock {
  public:
-  static DateTime Now();
-  static Date Today() { return Now().date; }
-};
+  // The fixed moment when there is one, else the system's local time.
+  DateTime Now() const;
+  Date Today() const { return Now().date; }
 
-// Fixes Now() for its lifetime; the previous setting returns when it ends.
-class ScopedClock {
- public:
-  explicit ScopedClock(DateTime now);
-  ~ScopedClock();
-  ScopedClock(const ScopedClock&) = delete;
-  ScopedClock& operator=(const ScopedClock&) = delete;
+  // Fixes Now() at `now`; nullopt returns to the system's time.
+  void Fix(std::optional<DateTime> now) { fixed_ = now; }
 
  private:
-  std::optional<DateTime> previous_;
+  std::optional<DateTime> fixed_;
 };
 
 }  // namespace tallyx::platform

@@ -1,3 +1,4 @@
+// File-system rules of the data layer and the session's directory listings; see path.h.
 #include "platform/path.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <mutex>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #endif
@@ -62,17 +61,27 @@ std::string NativePath(std::string_view path) {
 
 #ifdef _WIN32
 
-// Windows file systems ignore case: the name as given is the name.
-std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
+// Windows file systems ignore case: the name as given is the name, and nothing is kept.
+struct DirectoryListings::Cache {};
+
+DirectoryListings::DirectoryListings() = default;
+DirectoryListings::~DirectoryListings() = default;
+DirectoryListings::OneLook::OneLook(DirectoryListings& listings) : listings_(listings) {}
+DirectoryListings::OneLook::~OneLook() = default;
+
+std::optional<std::string> DirectoryListings::Find(const std::string& dir, std::string_view name) {
+  std::error_code ec;
+  if (!fs::is_regular_file(ToFsPath(dir + std::string(name)), ec)) return std::nullopt;
+  return std::string(name);
+}
+
+std::string FindFileInDirectory(std::string_view dir, std::string_view name, DirectoryListings*) {
   std::string base(dir);
   if (!base.empty() && !IsSeparator(base.back())) base.push_back(kNativeSeparator);
   return base + std::string(name);
 }
 
-DirectoryLookScope::DirectoryLookScope() = default;
-DirectoryLookScope::~DirectoryLookScope() = default;
-
-bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
+bool FileExistsInDirectory(std::string_view dir, std::string_view name, DirectoryListings*) {
   return FileExists(FindFileInDirectory(dir, name));
 }
 
@@ -85,99 +94,88 @@ bool FileExists(std::string_view path) {
 
 namespace {
 
-// Every worksheet call asks several times whether a file of a data set exists, in any case. Listing the
-// directory for each question would cost more than the record-manager calls themselves, so listings are
-// kept per directory and trusted only while the directory's modification time is unchanged and lies well
-// before the listing was taken (a change within the file system's timestamp granularity would otherwise
-// go unseen).
-class DirectoryListings {
- public:
-  // The entry names of `dir` that equal `name` ignoring case: the exact spelling when present, else the
-  // first other spelling, else nothing.
-  std::optional<std::string> Find(const std::string& dir, std::string_view name) {
-    std::lock_guard lock(mutex_);
-    if (listings_.size() >= kMaxDirectories && !listings_.count(dir)) listings_.clear();
-    Listing& listing = listings_[dir];
-    const bool seen_in_scope = scope_depth_ > 0 && listing.scope == scope_generation_;
-    if (!seen_in_scope) {
-      struct stat info {};
-      if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        listing = Listing{};
-        listing.scope = scope_generation_;
-        return std::nullopt;
-      }
-      if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec || listing.mtime_nsec != info.st_mtim.tv_nsec ||
-          listing.listed_at <= info.st_mtim.tv_sec + 1) {
-        Refresh(dir, info, listing);
-      }
-      listing.scope = scope_generation_;
-    }
-    if (!listing.valid) return std::nullopt;
-    if (listing.exact.count(std::string(name))) return std::string(name);
-    const auto it = listing.by_upper.find(Upper(name));
-    if (it == listing.by_upper.end()) return std::nullopt;
-    return it->second;
-  }
-
-  void EnterScope() {
-    std::lock_guard lock(mutex_);
-    if (scope_depth_++ == 0) ++scope_generation_;
-  }
-  void LeaveScope() {
-    std::lock_guard lock(mutex_);
-    --scope_depth_;
-  }
-
- private:
-  struct Listing {
-    bool valid = false;
-    time_t mtime_sec = 0;
-    long mtime_nsec = 0;
-    time_t listed_at = 0;
-    uint64_t scope = 0;  // the scope in which the directory was last looked at
-    std::unordered_set<std::string> exact;
-    std::unordered_map<std::string, std::string> by_upper;
-  };
-
-  static std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-  }
-
-  static constexpr size_t kMaxDirectories = 256;
-
-  static void Refresh(const std::string& dir, const struct stat& info, Listing& target) {
-    target = Listing{};
-    target.listed_at = std::time(nullptr);
-    target.mtime_sec = info.st_mtim.tv_sec;
-    target.mtime_nsec = info.st_mtim.tv_nsec;
-    DIR* handle = ::opendir(dir.c_str());
-    if (!handle) return;
-    while (const dirent* entry = ::readdir(handle)) {
-      const std::string entry_name = entry->d_name;
-      target.exact.insert(entry_name);
-      target.by_upper.emplace(Upper(entry_name), entry_name);
-    }
-    ::closedir(handle);
-    target.valid = true;
-  }
-
-  std::mutex mutex_;
-  std::unordered_map<std::string, Listing> listings_;
-  int scope_depth_ = 0;
-  uint64_t scope_generation_ = 1;  // 0 marks a listing never looked at in a scope
+// One directory's entries as listed at one moment.
+struct Listing {
+  bool valid = false;
+  time_t mtime_sec = 0;
+  long mtime_nsec = 0;
+  time_t listed_at = 0;
+  uint64_t look = 0;  // the look in which the directory was last checked; 0 for none
+  std::unordered_set<std::string> exact;
+  std::unordered_map<std::string, std::string> by_upper;
 };
 
-DirectoryListings& Listings() {
-  static DirectoryListings listings;
-  return listings;
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void List(const std::string& dir, const struct stat& info, Listing& target) {
+  target = Listing{};
+  target.listed_at = std::time(nullptr);
+  target.mtime_sec = info.st_mtim.tv_sec;
+  target.mtime_nsec = info.st_mtim.tv_nsec;
+  DIR* handle = ::opendir(dir.c_str());
+  if (!handle) return;
+  while (const dirent* entry = ::readdir(handle)) {
+    const std::string entry_name = entry->d_name;
+    target.exact.insert(entry_name);
+    target.by_upper.emplace(Upper(entry_name), entry_name);
+  }
+  ::closedir(handle);
+  target.valid = true;
+}
+
+std::optional<std::string> Lookup(const Listing& listing, std::string_view name) {
+  if (!listing.valid) return std::nullopt;
+  if (listing.exact.count(std::string(name))) return std::string(name);
+  const auto it = listing.by_upper.find(Upper(name));
+  if (it == listing.by_upper.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace
 
-DirectoryLookScope::DirectoryLookScope() { Listings().EnterScope(); }
-DirectoryLookScope::~DirectoryLookScope() { Listings().LeaveScope(); }
+// Listings are trusted only while the directory's modification time is unchanged and lies well before the
+// listing was taken (a change within the file system's timestamp granularity would otherwise go unseen).
+struct DirectoryListings::Cache {
+  static constexpr size_t kMaxDirectories = 256;
+
+  std::unordered_map<std::string, Listing> listings;
+  int look_depth = 0;
+  uint64_t look_generation = 1;
+};
+
+DirectoryListings::DirectoryListings() : cache_(std::make_unique<Cache>()) {}
+DirectoryListings::~DirectoryListings() = default;
+
+DirectoryListings::OneLook::OneLook(DirectoryListings& listings) : listings_(listings) {
+  Cache& cache = *listings_.cache_;
+  if (cache.look_depth++ == 0) ++cache.look_generation;
+}
+DirectoryListings::OneLook::~OneLook() { --listings_.cache_->look_depth; }
+
+std::optional<std::string> DirectoryListings::Find(const std::string& dir, std::string_view name) {
+  Cache& cache = *cache_;
+  if (cache.listings.size() >= Cache::kMaxDirectories && !cache.listings.count(dir)) cache.listings.clear();
+  Listing& listing = cache.listings[dir];
+  const bool seen_in_look = cache.look_depth > 0 && listing.look == cache.look_generation;
+  if (!seen_in_look) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      listing = Listing{};
+      listing.look = cache.look_generation;
+      return std::nullopt;
+    }
+    if (!listing.valid || listing.mtime_sec != info.st_mtim.tv_sec || listing.mtime_nsec != info.st_mtim.tv_nsec ||
+        listing.listed_at <= info.st_mtim.tv_sec + 1) {
+      List(dir, info, listing);
+    }
+    listing.look = cache.look_generation;
+  }
+  return Lookup(listing, name);
+}
 
 namespace {
 
@@ -196,16 +194,25 @@ struct DirectoryNames {
   const std::string& native() const { return converted.empty() ? given : converted; }
 };
 
+std::optional<std::string> FindEntry(const std::string& dir, std::string_view name, DirectoryListings* listings) {
+  if (listings != nullptr) return listings->Find(dir, name);
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  Listing listing;
+  List(dir, info, listing);
+  return Lookup(listing, name);
+}
+
 }  // namespace
 
-std::string FindFileInDirectory(std::string_view dir, std::string_view name) {
+std::string FindFileInDirectory(std::string_view dir, std::string_view name, DirectoryListings* listings) {
   const DirectoryNames names(dir);
-  if (auto found = Listings().Find(names.native(), name)) return names.given + *found;
+  if (auto found = FindEntry(names.native(), name, listings)) return names.given + *found;
   return names.given + std::string(name);
 }
 
-bool FileExistsInDirectory(std::string_view dir, std::string_view name) {
-  return Listings().Find(DirectoryNames(dir).native(), name).has_value();
+bool FileExistsInDirectory(std::string_view dir, std::string_view name, DirectoryListings* listings) {
+  return FindEntry(DirectoryNames(dir).native(), name, listings).has_value();
 }
 
 bool FileExists(std::string_view path) {

@@ -2,6 +2,8 @@
 // may use `\` or `/` as its separator and a file may be spelled in any case (`ACCMAS.DAT`, `accmas.dat`).
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,23 +26,46 @@ std::string NormaliseCompanyPath(std::string_view path);
 // The path as the operating system takes it: on Windows unchanged, elsewhere with `\` turned into `/`.
 std::string NativePath(std::string_view path);
 
-// The path of `name` in directory `dir` (which may or may not end in a separator). When a file of that
-// name exists in any spelling of upper and lower case, that spelling is returned; otherwise `dir` + `name`.
-std::string FindFileInDirectory(std::string_view dir, std::string_view name);
-
-// While one of these exists, each directory is looked at once: the questions of one worksheet call about the
-// files of a data set see the directory as it was at the first of them, as if asked at one moment. Outside
-// a scope every question looks again.
-class DirectoryLookScope {
+// Directory listings kept between questions: every worksheet call asks several times whether a file of a
+// data set exists in any case, and listing the directory for each question would cost more than the
+// record-manager calls themselves. The session owns one; it serves one thread at a time, like the session.
+class DirectoryListings {
  public:
-  DirectoryLookScope();
-  ~DirectoryLookScope();
-  DirectoryLookScope(const DirectoryLookScope&) = delete;
-  DirectoryLookScope& operator=(const DirectoryLookScope&) = delete;
+  DirectoryListings();
+  ~DirectoryListings();
+  DirectoryListings(const DirectoryListings&) = delete;
+  DirectoryListings& operator=(const DirectoryListings&) = delete;
+
+  // While one of these exists, each directory is looked at once: the questions of one worksheet call about
+  // the files of a data set see the directory as it was at the first of them, as if asked at one moment.
+  // Outside a look every question checks the directory again.
+  class OneLook {
+   public:
+    explicit OneLook(DirectoryListings& listings);
+    ~OneLook();
+    OneLook(const OneLook&) = delete;
+    OneLook& operator=(const OneLook&) = delete;
+
+   private:
+    DirectoryListings& listings_;
+  };
+
+  // The name of the entry of `dir` (as the system spells it) that equals `name` ignoring case: the exact
+  // spelling when present, else another, else nothing.
+  std::optional<std::string> Find(const std::string& dir, std::string_view name);
+
+ private:
+  struct Cache;
+  std::unique_ptr<Cache> cache_;
 };
 
+// The path of `name` in directory `dir` (which may or may not end in a separator). When a file of that
+// name exists in any spelling of upper and lower case, that spelling is returned; otherwise `dir` + `name`.
+// With `listings` the directory is looked at through them; without, afresh.
+std::string FindFileInDirectory(std::string_view dir, std::string_view name, DirectoryListings* listings = nullptr);
+
 // True when `name` exists in `dir`, in any case.
-bool FileExistsInDirectory(std::string_view dir, std::string_view name);
+bool FileExistsInDirectory(std::string_view dir, std::string_view name, DirectoryListings* listings = nullptr);
 
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);

@@ -15,6 +15,7 @@ fs::path FromEnvironment(const char* name) {
 }
 
 fs::path PreferredDirectory() {
+  if (fs::path chosen = FromEnvironment(kStateDirectoryVariable); !chosen.empty()) return chosen;
 #ifdef _WIN32
   fs::path base = FromEnvironment("LOCALAPPDATA");
   return base.empty() ? base : base / "Tallyx";

@@ -27,7 +27,7 @@ class CompanyFunctionsTest : public ::testing::Test {
     return d;
   }
   std::string Details(const std::string& dir, const std::string& field) {
-    const Variant v = tallyx_.CompanyDetails(Variant::Text(dir), Variant::Text(field));
+    const Variant v = tallyx_.Call("CompanyDetails", Variant::Text(dir), Variant::Text(field));
     if (v.IsEmpty()) return "(empty)";
     EXPECT_EQ(v.type(), platform::VariantType::kText);
     return v.text();
@@ -89,7 +89,7 @@ TEST_F(CompanyFunctionsTest, EveryVersionBuildsDetectsAndReadsBack) {
     if (version == 3) d["marker_files"] = {"Accrecpt.dat"};
     if (version == 4) d["marker_files"] = {"Accusstr.dat"};
     DataSetFixture data(d);
-    EXPECT_EQ(tallyx_.GetVersion(Variant::Text(data.dir())), Variant::Integer(version));
+    EXPECT_EQ(tallyx_.Call("GetVersion", Variant::Text(data.dir())), Variant::Integer(version));
     EXPECT_EQ(Details(data.dir(), "NAME"), "Demo Trading") << version;
     EXPECT_EQ(Details(data.dir(), "PERIOD"), "3") << version;
     EXPECT_EQ(Details(data.dir(), "ADDR1"), "12 Long Street                ") << version;
@@ -101,8 +101,8 @@ TEST_F(CompanyFunctionsTest, NotAPastelDirectory) {
   testing::TempDir empty;
   EXPECT_EQ(Details(empty.dir(), "NAME"), "** Not a valid Pastel Directory **");
   EXPECT_EQ(Details("   ", "NAME"), "** Not a valid Pastel Directory **");
-  EXPECT_EQ(tallyx_.GetVersion(Variant::Text(empty.dir())), Variant::Integer(-1));
-  EXPECT_EQ(tallyx_.GetVersionName(Variant::Text(empty.dir())), Variant::Text("Version not known"));
+  EXPECT_EQ(tallyx_.Call("GetVersion", Variant::Text(empty.dir())), Variant::Integer(-1));
+  EXPECT_EQ(tallyx_.Call("GetVersionName", Variant::Text(empty.dir())), Variant::Text("Version not known"));
 }
 
 TEST_F(CompanyFunctionsTest, UnreadableParameterFileGivesAnEmptyResult) {
@@ -112,13 +112,13 @@ TEST_F(CompanyFunctionsTest, UnreadableParameterFileGivesAnEmptyResult) {
 }
 
 TEST_F(CompanyFunctionsTest, VersionFunctions) {
-  EXPECT_EQ(tallyx_.GetVersion(Variant::Text(data_.dir())), Variant::Integer(20));
-  EXPECT_EQ(tallyx_.GetVersionName(Variant::Text(data_.dir())), Variant::Text("Sage 50c Pastel Version 20"));
+  EXPECT_EQ(tallyx_.Call("GetVersion", Variant::Text(data_.dir())), Variant::Integer(20));
+  EXPECT_EQ(tallyx_.Call("GetVersionName", Variant::Text(data_.dir())), Variant::Text("Sage 50c Pastel Version 20"));
   auto payroll = Description(20);
   payroll["marker_files"] = {"Payusers.dat"};
   DataSetFixture pay(payroll);
-  EXPECT_EQ(tallyx_.GetVersion(Variant::Text(pay.dir())), Variant::Integer(99));
-  EXPECT_EQ(tallyx_.GetVersionName(Variant::Text(pay.dir())), Variant::Text("Version not known"));
+  EXPECT_EQ(tallyx_.Call("GetVersion", Variant::Text(pay.dir())), Variant::Integer(99));
+  EXPECT_EQ(tallyx_.Call("GetVersionName", Variant::Text(pay.dir())), Variant::Text("Version not known"));
   EXPECT_EQ(Details(pay.dir(), "NAME"), "(empty)");  // the parameter file is not opened for a payroll set
 }
 

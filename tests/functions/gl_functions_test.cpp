@@ -86,7 +86,7 @@ TEST_F(GLFunctionsTest, GLBalancePeriodKeywords) {
       {"200000", "MONTH 3", 0},  // looked up as 0200000
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(IsNumber(tallyx_.GLBalance(Company(), T(c.account), T(c.period)), c.expected))
+    EXPECT_TRUE(IsNumber(tallyx_.Call("GLBalance", Company(), T(c.account), T(c.period)), c.expected))
         << c.account << " / " << c.period;
   }
   ExpectAllClosed();
@@ -97,34 +97,38 @@ TEST_F(GLFunctionsTest, RangeAddsWhatTheExpandedListAdds) {
   std::string listed;
   for (int n = 2000000; n <= 2000100; ++n) listed += std::to_string(n) + ",";
   for (int n = 2049990; n <= 2050010; ++n) listed += std::to_string(n) + ",";
-  const Variant by_range = tallyx_.GLBalance(Company(), T("2000000..2000100,2049990..2050010"), T("YEAR TO DATE"));
-  const Variant by_list = tallyx_.GLBalance(Company(), T(listed), T("YEAR TO DATE"));
+  const Variant by_range =
+      tallyx_.Call("GLBalance", Company(), T("2000000..2000100,2049990..2050010"), T("YEAR TO DATE"));
+  const Variant by_list = tallyx_.Call("GLBalance", Company(), T(listed), T("YEAR TO DATE"));
   EXPECT_TRUE(IsNumber(by_range, 4e6 + 91010));
   EXPECT_EQ(by_range, by_list);
 }
 
 TEST_F(GLFunctionsTest, NotADataSetOrNoCalendarGivesNoFigure) {
   testing::TempDir empty;
-  EXPECT_EQ(tallyx_.GLBalance(T(empty.dir()), T("2000000"), T("MONTH 1")), T("** Not a valid Pastel Directory **"));
-  EXPECT_EQ(tallyx_.GLHistBud(T(empty.dir()), T("2000000"), T("1"), Variant::Integer(1)),
+  EXPECT_EQ(tallyx_.Call("GLBalance", T(empty.dir()), T("2000000"), T("MONTH 1")),
+            T("** Not a valid Pastel Directory **"));
+  EXPECT_EQ(tallyx_.Call("GLHistBud", T(empty.dir()), T("2000000"), T("1"), Variant::Integer(1)),
             T("** Not a valid Pastel Directory **"));
   testing::TempDir broken;
   std::ofstream(broken.File("accmas.dat"));
-  EXPECT_EQ(tallyx_.GLBalance(T(broken.dir()), T("2000000"), T("MONTH 1")), Variant::Integer(0));
-  EXPECT_EQ(tallyx_.GLBudget(T(broken.dir()), T("2000000"), T("1"), T("C")), Variant::Integer(0));
-  EXPECT_EQ(tallyx_.GLDetails(T(broken.dir()), T("2000000"), T("DESCR")), T("** Not a valid Pastel Directory **"));
+  EXPECT_EQ(tallyx_.Call("GLBalance", T(broken.dir()), T("2000000"), T("MONTH 1")), Variant::Integer(0));
+  EXPECT_EQ(tallyx_.Call("GLBudget", T(broken.dir()), T("2000000"), T("1"), T("C")), Variant::Integer(0));
+  EXPECT_EQ(tallyx_.Call("GLDetails", T(broken.dir()), T("2000000"), T("DESCR")),
+            T("** Not a valid Pastel Directory **"));
 }
 
 TEST_F(GLFunctionsTest, CBBalanceHomeOrCashbookCurrency) {
   // The bank account's cash-book movements are 0.5 r this year and 50 r last year.
-  EXPECT_EQ(tallyx_.CBBalance(Company(), T("8410000"), T("MONTH 3"), T("H")),
-            tallyx_.GLBalance(Company(), T("8410000"), T("MONTH 3")));
-  EXPECT_TRUE(IsNumber(tallyx_.CBBalance(Company(), T("8410000"), T("MONTH 3"), T("h")), 4550 + 3));
-  EXPECT_TRUE(IsNumber(tallyx_.CBBalance(Company(), T("8410000"), T("NET CHANGE 2"), Variant()), 1));
+  EXPECT_EQ(tallyx_.Call("CBBalance", Company(), T("8410000"), T("MONTH 3"), T("H")),
+            tallyx_.Call("GLBalance", Company(), T("8410000"), T("MONTH 3")));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("CBBalance", Company(), T("8410000"), T("MONTH 3"), T("h")), 4550 + 3));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("CBBalance", Company(), T("8410000"), T("NET CHANGE 2"), Variant()), 1));
   // An account without a cash-book record adds nothing.
-  EXPECT_TRUE(IsNumber(tallyx_.CBBalance(Company(), T("8410000,2000000"), T("NET CHANGE 2"), T("F")), 1));
-  EXPECT_TRUE(IsNumber(tallyx_.CBBalance(Company(), T("2000000"), T("NET CHANGE 2"), T("F")), 0));
-  EXPECT_TRUE(IsNumber(tallyx_.CBBalance(Company(), T("8400000..8500000"), T("LAST YEAR TO DATE 2"), T("F")), 150));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("CBBalance", Company(), T("8410000,2000000"), T("NET CHANGE 2"), T("F")), 1));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("CBBalance", Company(), T("2000000"), T("NET CHANGE 2"), T("F")), 0));
+  EXPECT_TRUE(
+      IsNumber(tallyx_.Call("CBBalance", Company(), T("8400000..8500000"), T("LAST YEAR TO DATE 2"), T("F")), 150));
   ExpectAllClosed();
 }
 
@@ -152,7 +156,7 @@ TEST_F(GLFunctionsTest, GLBudgetReadings) {
       {"1999999..3000000", "2", "C", 4 + 7 + 500 + 40},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(IsNumber(tallyx_.GLBudget(Company(), T(c.account), T(c.period), T(c.type)), c.expected))
+    EXPECT_TRUE(IsNumber(tallyx_.Call("GLBudget", Company(), T(c.account), T(c.period), T(c.type)), c.expected))
         << c.account << " / " << c.period << " / " << c.type;
   }
 }
@@ -178,18 +182,19 @@ TEST_F(GLFunctionsTest, GLDetailsFields) {
       {"20000001", "DESCR", "Debtors"},  // the lookup cuts the code to its width
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tallyx_.GLDetails(Company(), T(c.account), T(c.field)), T(c.expected)) << c.account << " " << c.field;
+    EXPECT_EQ(tallyx_.Call("GLDetails", Company(), T(c.account), T(c.field)), T(c.expected))
+        << c.account << " " << c.field;
   }
-  EXPECT_EQ(tallyx_.GLDetails(Company(), Variant::Double(2000000), T("DESCR")), T("Debtors"));
+  EXPECT_EQ(tallyx_.Call("GLDetails", Company(), Variant::Double(2000000), T("DESCR")), T("Debtors"));
   ExpectAllClosed();
 
   DataSetFixture older(GLCompany(4));
-  EXPECT_EQ(tallyx_.GLDetails(T(older.dir()), T("2000000"), T("GAAP")), T("n/a"));
-  EXPECT_EQ(tallyx_.GLDetails(T(older.dir()), T("2000000"), T("GAAPTITLE")), T("na"));
+  EXPECT_EQ(tallyx_.Call("GLDetails", T(older.dir()), T("2000000"), T("GAAP")), T("n/a"));
+  EXPECT_EQ(tallyx_.Call("GLDetails", T(older.dir()), T("2000000"), T("GAAPTITLE")), T("na"));
   auto without_gaap = GLCompany(20);
   without_gaap["files"].erase("ACCGAAP.DAT");
   DataSetFixture no_gaap(without_gaap);
-  EXPECT_EQ(tallyx_.GLDetails(T(no_gaap.dir()), T("2000000"), T("GAAPTITLE")), T("Keyword not recognised"));
+  EXPECT_EQ(tallyx_.Call("GLDetails", T(no_gaap.dir()), T("2000000"), T("GAAPTITLE")), T("Keyword not recognised"));
 }
 
 TEST_F(GLFunctionsTest, GLHistBalInHistoryYears) {
@@ -217,14 +222,16 @@ TEST_F(GLFunctionsTest, GLHistBalInHistoryYears) {
       {"4000000", "MONTH 3", 0},  // no history record
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(IsNumber(tallyx_.GLHistBal(Company(), T(c.account), T(c.period), Variant::Integer(2)), c.expected))
+    EXPECT_TRUE(
+        IsNumber(tallyx_.Call("GLHistBal", Company(), T(c.account), T(c.period), Variant::Integer(2)), c.expected))
         << c.account << " / " << c.period;
   }
   for (int year : {0, 6, -1}) {
-    EXPECT_EQ(tallyx_.GLHistBal(Company(), T("2000000"), T("MONTH 3"), Variant::Integer(year)), Variant::Integer(0));
+    EXPECT_EQ(tallyx_.Call("GLHistBal", Company(), T("2000000"), T("MONTH 3"), Variant::Integer(year)),
+              Variant::Integer(0));
   }
-  EXPECT_TRUE(IsNumber(tallyx_.GLHistBal(Company(), T("2000000"), T("NET CHANGE 1"), T("5")), 51));
-  EXPECT_THROW(tallyx_.GLHistBal(Company(), T("2000000"), T("MONTH 3"), T("two")), platform::ConversionError);
+  EXPECT_TRUE(IsNumber(tallyx_.Call("GLHistBal", Company(), T("2000000"), T("NET CHANGE 1"), T("5")), 51));
+  EXPECT_THROW(tallyx_.Call("GLHistBal", Company(), T("2000000"), T("MONTH 3"), T("two")), platform::ConversionError);
   ExpectAllClosed();
 }
 
@@ -246,17 +253,19 @@ TEST_F(GLFunctionsTest, GLHistBudReadings) {
       {"2000000", "YEAR TO DATE 5", 1},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(IsNumber(tallyx_.GLHistBud(Company(), T(c.account), T(c.period), Variant::Integer(2)), c.expected))
+    EXPECT_TRUE(
+        IsNumber(tallyx_.Call("GLHistBud", Company(), T(c.account), T(c.period), Variant::Integer(2)), c.expected))
         << c.account << " / " << c.period;
   }
-  EXPECT_EQ(tallyx_.GLHistBud(Company(), T("2100000"), T("7"), Variant::Integer(9)), Variant::Integer(0));
+  EXPECT_EQ(tallyx_.Call("GLHistBud", Company(), T("2100000"), T("7"), Variant::Integer(9)), Variant::Integer(0));
 }
 
 TEST_F(GLFunctionsTest, HistoryFunctionsBeforeVersion6GiveZero) {
   DataSetFixture older(GLCompany(5));
-  EXPECT_EQ(tallyx_.GLHistBal(T(older.dir()), T("2000000"), T("MONTH 3"), Variant::Integer(1)), Variant::Integer(0));
-  EXPECT_EQ(tallyx_.GLHistBud(T(older.dir()), T("2000000"), T("7"), Variant::Integer(1)), Variant::Integer(0));
-  EXPECT_TRUE(IsNumber(tallyx_.GLBalance(T(older.dir()), T("2000000"), T("NET CHANGE 1")), 1));
+  EXPECT_EQ(tallyx_.Call("GLHistBal", T(older.dir()), T("2000000"), T("MONTH 3"), Variant::Integer(1)),
+            Variant::Integer(0));
+  EXPECT_EQ(tallyx_.Call("GLHistBud", T(older.dir()), T("2000000"), T("7"), Variant::Integer(1)), Variant::Integer(0));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("GLBalance", T(older.dir()), T("2000000"), T("NET CHANGE 1")), 1));
   ExpectAllClosed();
 }
 
@@ -265,10 +274,10 @@ TEST_F(GLFunctionsTest, SixCharacterCodesOfVersion1) {
                            {{{"AccountCode", "100000"}, {"FinCategory", 81}, {"ThisYear", testing::Series(1)}},
                             {{"AccountCode", "100001"}, {"FinCategory", 2}, {"ThisYear", testing::Series(2)}}}}};
   DataSetFixture v1(DataSetFixture::Company(1, files));
-  EXPECT_TRUE(IsNumber(tallyx_.GLBalance(T(v1.dir()), T("100000"), T("NET CHANGE 2")), 2));
-  EXPECT_TRUE(IsNumber(tallyx_.GLBalance(T(v1.dir()), T("099999..100001"), T("NET CHANGE 2")), 6));
-  EXPECT_TRUE(IsNumber(tallyx_.GLBalance(T(v1.dir()), T("1000000"), T("NET CHANGE 2")), 2));
-  EXPECT_EQ(tallyx_.GLDetails(T(v1.dir()), T("100000"), T("FINCAT")), T("I1"));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("GLBalance", T(v1.dir()), T("100000"), T("NET CHANGE 2")), 2));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("GLBalance", T(v1.dir()), T("099999..100001"), T("NET CHANGE 2")), 6));
+  EXPECT_TRUE(IsNumber(tallyx_.Call("GLBalance", T(v1.dir()), T("1000000"), T("NET CHANGE 2")), 2));
+  EXPECT_EQ(tallyx_.Call("GLDetails", T(v1.dir()), T("100000"), T("FINCAT")), T("I1"));
 }
 
 TEST_F(GLFunctionsTest, CalledThroughTheTable) {

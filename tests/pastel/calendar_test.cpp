@@ -24,13 +24,13 @@ class CalendarTest : public ::testing::Test {
                                                       "2023-11-01", "2023-12-01", "2024-01-01", "2024-02-01"};
     d["files"]["accprmgl.dat"][0]["PeriodName"] = {"March", "April"};
     data_ = std::make_unique<DataSetFixture>(d);
+    session_.clock.Fix(platform::DateTime{Date{2030, 6, 15}});
     session_.company_path = data_->dir();
     session_.version = static_cast<int16_t>(version);
     guard_ = std::make_unique<FileGuard>(session_);
     ASSERT_TRUE(guard_->Open(FileId::kAccprmgl));
   }
 
-  platform::ScopedClock clock_{platform::DateTime{Date{2030, 6, 15}}};
   std::unique_ptr<DataSetFixture> data_;
   Session session_{&btrieve::EngineBtrCall};
   std::unique_ptr<FileGuard> guard_;

@@ -94,14 +94,16 @@ TEST(FixedNumberText, HasExactlyTheDecimalsAsked) {
   EXPECT_EQ(FixedNumberText(2.675, 2), "2.68");
 }
 
-TEST(Clock, CanBeFixedForAScope) {
+TEST(Clock, CanBeFixedAndReleased) {
   const DateTime fixed{Date{2024, 5, 31}, 10, 30, 0};
-  {
-    ScopedClock clock(fixed);
-    EXPECT_EQ(Clock::Today(), (Date{2024, 5, 31}));
-    EXPECT_EQ(Clock::Now().hour, 10);
-  }
-  EXPECT_NE(Clock::Today(), (Date{1899, 12, 30}));
+  Clock clock;
+  clock.Fix(fixed);
+  EXPECT_EQ(clock.Today(), (Date{2024, 5, 31}));
+  EXPECT_EQ(clock.Now().hour, 10);
+  EXPECT_NE(Clock().Today(), fixed.date) << "another clock keeps the system's time";
+  clock.Fix(std::nullopt);
+  EXPECT_NE(clock.Today(), fixed.date);
+  EXPECT_NE(clock.Today(), (Date{1899, 12, 30}));
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ void DeclareAccprmdc(FileLayout& layout) {
       // 1578 would lie past the end of the 1532-byte version-1 record.
       {"ProcessFlag", T::kByte, 1, 1, 0, At(kAbsent, 1578, 1580)},
   };
+  // The documented tables run into each other: the last AgeingDays entry reaches the first TermsKind byte,
+  // and in version 1 the settlement and ageing tables overlap their kind tables further.
+  layout.overlays = {{"AgeingDays", "TermsKind"}, {"SettlementPct", "SettlementKind"}};
   // The file holds one record; its key covers the record's first bytes.
   layout.keys = {{0, {KeyPart(0, 2, btrieve::SegmentType::kUnsigned)}, true, true}};
 }
