@@ -39,6 +39,21 @@ struct WindowSpec {
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
   HWND parent = nullptr;  // the owner of a top-level window, the parent of a child
   int id = 0;             // a child window's control id
+
+  // A visible child of `parent` (a kit holding controls of its own) with control id `id` over `area`.
+  static WindowSpec Child(const wchar_t* class_name, HWND parent, int id, const RECT& area, DWORD extra_style = 0) {
+    WindowSpec spec;
+    spec.class_name = class_name;
+    spec.style = WS_CHILD | WS_VISIBLE | extra_style;
+    spec.ex_style = WS_EX_CONTROLPARENT;
+    spec.x = area.left;
+    spec.y = area.top;
+    spec.width = area.right - area.left;
+    spec.height = area.bottom - area.top;
+    spec.parent = parent;
+    spec.id = id;
+    return spec;
+  }
 };
 
 // A rectangle by its top left corner and size, as layouts are written.

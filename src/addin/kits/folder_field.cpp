@@ -79,16 +79,7 @@ FolderField::~FolderField() { Destroy(); }
 
 bool FolderField::Create(HWND parent, int id, const RECT& area, std::wstring title) {
   title_ = std::move(title);
-  WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.style = WS_CHILD | WS_VISIBLE;
-  spec.ex_style = WS_EX_CONTROLPARENT;
-  spec.x = area.left;
-  spec.y = area.top;
-  spec.width = area.right - area.left;
-  spec.height = area.bottom - area.top;
-  spec.parent = parent;
-  spec.id = id;
+  const WindowSpec spec = WindowSpec::Child(kClassName, parent, id, area);
   if (!Window::Create(spec)) return false;
   const RECT client = ClientRect();
   const int edit_width = std::max(0L, client.right - kButtonWidth - kGap);

@@ -77,16 +77,7 @@ bool GridView::Create(HWND parent, int id, const RECT& area, Options options) {
   options_ = options;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-  spec.ex_style = WS_EX_CONTROLPARENT;
-  spec.x = area.left;
-  spec.y = area.top;
-  spec.width = area.right - area.left;
-  spec.height = area.bottom - area.top;
-  spec.parent = parent;
-  spec.id = id;
+  const WindowSpec spec = WindowSpec::Child(kClassName, parent, id, area, WS_CLIPCHILDREN);
   if (!Window::Create(spec)) return false;
   list_ =
       AddControl(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
