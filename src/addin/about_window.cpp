@@ -21,14 +21,7 @@ TfrmAbout::~TfrmAbout() { Destroy(); }
 
 bool TfrmAbout::Create() {
   if (hwnd()) return true;
-  WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.title = L"Tallyx";
-  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  spec.ex_style = WS_EX_DLGMODALFRAME;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  if (!Window::Create(spec)) return false;
+  if (!Window::Create(WindowSpec::Dialog(kClassName, L"Tallyx", kWidth, kHeight))) return false;
   std::wstring version = L"Version: Tallyx - bld ";
   for (const char* p = ribbon::kInstalledVersion; *p; ++p) version += static_cast<wchar_t>(*p);
   AddControl(L"STATIC", version, SS_LEFT, kVersionLine, Bounds(20, 20, 370, 20));

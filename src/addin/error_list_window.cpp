@@ -28,14 +28,8 @@ TorvErrorFrm::~TorvErrorFrm() { Destroy(); }
 bool TorvErrorFrm::Create() {
   Destroy();  // the layout follows the mode of this showing
   const bool html = model_.html_mode();
-  WindowSpec spec;
-  spec.class_name = kClassName;
-  spec.title = L"System Error Messages";
-  spec.style = html ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_POPUP | WS_DLGFRAME;
-  spec.ex_style = WS_EX_DLGMODALFRAME;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  if (!Window::Create(spec)) return false;
+  const DWORD style = html ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_POPUP | WS_DLGFRAME;
+  if (!Window::Create(WindowSpec::Dialog(kClassName, L"System Error Messages", kWidth, kHeight, style))) return false;
   const int y = kMessageBottom + 12;
   AddControl(L"STATIC", L"", SS_LEFT, kTotal, Bounds(12, y + 6, 110, 20));
   AddControl(L"BUTTON", L"&Previous", WS_TABSTOP | BS_PUSHBUTTON, kPrevious, Bounds(130, y, 75, 26));

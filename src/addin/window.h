@@ -40,6 +40,19 @@ struct WindowSpec {
   HWND parent = nullptr;  // the owner of a top-level window, the parent of a child
   int id = 0;             // a child window's control id
 
+  // A modal dialog frame of the given outer size (a caption with a close box unless `style` says otherwise).
+  static WindowSpec Dialog(const wchar_t* class_name, std::wstring title, int width, int height,
+                           DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU) {
+    WindowSpec spec;
+    spec.class_name = class_name;
+    spec.title = std::move(title);
+    spec.style = style;
+    spec.ex_style = WS_EX_DLGMODALFRAME;
+    spec.width = width;
+    spec.height = height;
+    return spec;
+  }
+
   // A visible child of `parent` (a kit holding controls of its own) with control id `id` over `area`.
   static WindowSpec Child(const wchar_t* class_name, HWND parent, int id, const RECT& area, DWORD extra_style = 0) {
     WindowSpec spec;

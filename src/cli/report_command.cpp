@@ -30,6 +30,7 @@
 #include "cli/call_command.h"
 #include "cli/record_manager.h"
 #include "platform/number_format.h"
+#include "platform/text.h"
 #include "platform/variant.h"
 
 namespace tallyx::cli {
@@ -113,7 +114,7 @@ class Report {
       if (close != std::string::npos) {
         const auto it = values_.find(text.substr(i + 1, close - i - 1));
         if (it != values_.end()) {
-          out += TrimRight(platform::AsText(it->second));
+          out += platform::TrimRightBlanks(platform::AsText(it->second));
           i = close + 1;
           continue;
         }
@@ -121,11 +122,6 @@ class Report {
       out += text[i++];
     }
     return out;
-  }
-
-  static std::string TrimRight(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
   }
 
   static std::string Money(double value) {
@@ -150,7 +146,7 @@ class Report {
         cell.text = Substitute(spec.get<std::string>());
       } else if (spec.is_array()) {
         const auto v = Call(spec, at);
-        cell.text = v ? TrimRight(platform::AsText(*v)) : "(error)";
+        cell.text = v ? platform::TrimRightBlanks(platform::AsText(*v)) : "(error)";
       } else if (spec.is_object() && spec.contains("money")) {
         const auto v = Call(spec["money"], at);
         if (v && (v->type() == platform::VariantType::kDouble || v->type() == platform::VariantType::kInteger)) {
@@ -234,7 +230,7 @@ class Report {
       line += ' ';
       line += row[i].number ? std::string(pad, ' ') + text : text + std::string(pad, ' ');
     }
-    std::cout << TrimRight(line) << '\n';
+    std::cout << platform::TrimRightBlanks(line) << '\n';
   }
 
   functions::Ttallyx10& tallyx_;

@@ -101,11 +101,9 @@ class KitsDemo : public tallyx::addin::Window {
   ~KitsDemo() override { Destroy(); }
 
   bool Make() {
-    tallyx::addin::WindowSpec spec;
-    spec.class_name = L"TallyxKitsDemo";
-    spec.title = L"Retrieve accounts";
-    spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    spec.ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+    // A client area of 660 x 440, whose kits take Tab from the dialog.
+    auto spec = tallyx::addin::WindowSpec::Dialog(L"TallyxKitsDemo", L"Retrieve accounts", 0, 0);
+    spec.ex_style |= WS_EX_CONTROLPARENT;
     RECT frame{0, 0, 660, 440};
     AdjustWindowRectEx(&frame, spec.style, FALSE, spec.ex_style);
     spec.width = frame.right - frame.left;
