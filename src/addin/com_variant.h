@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/variant.h"
+#include "platform/win32/wide_text.h"
 
 namespace tallyx::addin {
 
@@ -23,7 +24,7 @@ platform::Variant FromComVariant(const VARIANT& value);
 // Sets `out`, which the caller has initialised or cleared. Throws std::bad_alloc when a BSTR cannot be made.
 void ToComVariant(const platform::Variant& value, VARIANT* out);
 
-std::wstring Utf16(std::string_view utf8);
-std::string Utf8(std::wstring_view utf16);
+using platform::Utf16;
+using platform::Utf8;
 
 }  // namespace tallyx::addin

@@ -1,5 +1,5 @@
-// Small helpers over the Windows registry for registration: a key that closes itself, and creation that
-// notes which keys did not exist before, so that unregistration can remove exactly what registration added.
+// Registration's use of the registry: creation that notes which keys did not exist before, so that
+// unregistration can remove exactly what registration added. The key type itself is the platform's.
 #pragma once
 
 #include <windows.h>
@@ -7,37 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/registry_key.h"
+
 namespace tallyx::addin {
 
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  explicit RegistryKey(HKEY key) : key_(key) {}
-  ~RegistryKey() { Reset(); }
-  RegistryKey(RegistryKey&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
-  RegistryKey& operator=(RegistryKey&& other) noexcept;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-
-  // Opens an existing key; an empty key (false) when it does not exist or cannot be opened.
-  static RegistryKey Open(HKEY root, const std::wstring& path, REGSAM access = KEY_READ);
-
-  HKEY get() const { return key_; }
-  explicit operator bool() const { return key_ != nullptr; }
-  void Reset();
-
-  LONG SetString(const wchar_t* name, const std::wstring& value);
-  LONG SetDword(const wchar_t* name, DWORD value);
-  LONG SetMultiString(const wchar_t* name, const std::vector<std::wstring>& values);
-  // The value as text (REG_SZ or REG_EXPAND_SZ, unexpanded); false when absent or of another type.
-  bool GetString(const wchar_t* name, std::wstring& value) const;
-  std::vector<std::wstring> GetMultiString(const wchar_t* name) const;
-  std::vector<std::wstring> SubkeyNames() const;
-  std::vector<std::wstring> ValueNames() const;
-
- private:
-  HKEY key_ = nullptr;
-};
+using platform::DeleteTree;
+using platform::RegistryKey;
 
 // A registry root with the name used for it in the record of created keys ("HKLM" or "HKCU").
 struct RegistryRoot {
@@ -52,8 +27,6 @@ inline const RegistryRoot kUserRoot{HKEY_CURRENT_USER, L"HKCU"};
 RegistryKey CreateKeyRecorded(const RegistryRoot& root, const std::wstring& path, std::vector<std::wstring>& created,
                               LONG& error);
 
-// Deletes a key with everything under it; a key that does not exist is not an error.
-LONG DeleteTree(HKEY root, const std::wstring& path);
 // Deletes the key named by a record entry ("HKLM\..." or "HKCU\...") when it holds no values and no subkeys.
 void DeleteKeyIfEmpty(const std::wstring& recorded);
 

@@ -7,6 +7,8 @@
 
 #include <iterator>
 
+#include "platform/win32/wide_text.h"
+
 namespace tallyx::btrieve {
 namespace {
 
@@ -17,20 +19,11 @@ struct Library {
   std::string message;
 };
 
-std::string Utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size - 1));
-  return out;
-}
-
 std::string ModulePath(HMODULE module) {
   wchar_t path[MAX_PATH * 4] = {};
   const DWORD n = GetModuleFileNameW(module, path, static_cast<DWORD>(std::size(path)));
   if (n == 0 || n >= std::size(path)) return "WBTRV32.DLL";
-  return Utf8(path);
+  return platform::Utf8(path);
 }
 
 Library Load() {
