@@ -5,6 +5,8 @@
 
 #include "addin/dll_module.h"
 #include "btrieve/win32/wbtrv32_loader.h"
+#include "platform/short_date.h"
+#include "platform/win32/user_locale.h"
 
 namespace tallyx::addin {
 namespace {
@@ -30,8 +32,13 @@ btrieve::BtrCallFn RecordManager() {
 
 // Never destroyed: its destructor would close files through WBTRV32.DLL while the add-in unloads, when that
 // DLL may be gone already and no call into another DLL is safe.
+// Its creation is the add-in's start-up for the worksheet functions: dates from here on read and show in the
+// user's short date format.
 pastel::Session& AddinSession() {
-  static pastel::Session* const session = new pastel::Session(RecordManager());
+  static pastel::Session* const session = [] {
+    platform::SetShortDatePattern(platform::UserShortDatePattern());
+    return new pastel::Session(RecordManager());
+  }();
   return *session;
 }
 
