@@ -2,25 +2,15 @@
 
 #include <string_view>
 
+#include "platform/keyword.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
 
 namespace tallyx::functions {
 namespace {
 
-// 1..13 when `text` is exactly one of "1" to "13", else 0.
-int PeriodNumber(std::string_view text) {
-  for (int n = 1; n <= 13; ++n) {
-    if (text == std::to_string(n)) return n;
-  }
-  return 0;
-}
-
-// n when `text` is exactly `prefix` followed by one of "1" to "13", else 0.
-int NumberedKeyword(std::string_view text, std::string_view prefix) {
-  if (text.size() <= prefix.size() || text.substr(0, prefix.size()) != prefix) return 0;
-  return PeriodNumber(text.substr(prefix.size()));
-}
+using platform::NumberedKeyword;
+using platform::PeriodNumber;
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
