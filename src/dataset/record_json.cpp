@@ -348,12 +348,16 @@ std::optional<FieldError> RecordForm::Build(const json& fields, std::span<uint8_
     if (!f) return FieldError{name, "no such field"};
     if (auto error = SetField(*f, value, record); !error.empty()) return FieldError{name, error};
   }
-  // Two fields that read the same bytes must not be given two values: one would silently win.
+  // Two fields that are the same bytes (one code read two ways) must not be given two values: one would
+  // silently win. Tables that merely overlap are left to the description.
   for (const auto& [a, b] : layout_.overlays) {
     if (!fields.contains(a) || !fields.contains(b)) continue;
+    const Field &fa = layout_[a], &fb = layout_[b];
+    const auto wa = Locate(fa, 1, 1), wb = Locate(fb, 1, 1);
+    if (fa.count != 1 || fb.count != 1 || !wa || !wb || wa->offset != wb->offset || wa->width != wb->width) continue;
     std::vector<uint8_t> with_a(empty_), with_b(empty_);
-    SetField(layout_[a], fields[a], with_a);
-    SetField(layout_[b], fields[b], with_b);
+    SetField(fa, fields[a], with_a);
+    SetField(fb, fields[b], with_b);
     if (with_a != with_b) return FieldError{b, "shares its bytes with " + a + " in this version and must equal it"};
   }
   return std::nullopt;

@@ -50,9 +50,9 @@ platform::Date Acctrn::TranDate() const { return DateOf(f_, "TranDate"); }
 int Acctrn::EntryType() const { return Int(f_, "EntryType"); }
 std::string Acctrn::Reference() const { return Text(f_, "Reference"); }
 std::string Acctrn::CostCode() const { return Text(f_, "CostCode"); }
-double Acctrn::ForeignAmount() const { return Amount(f_, "ForeignAmount"); }
-double Acctrn::ForeignTax() const { return Amount(f_, "ForeignTax"); }
-double Acctrn::Tax() const { return Amount(f_, "Tax"); }
+double Acctrn::ForeignAmount() const { return field_reads::Amount(f_, "ForeignAmount"); }
+double Acctrn::ForeignTax() const { return field_reads::Amount(f_, "ForeignTax"); }
+double Acctrn::Tax() const { return field_reads::Amount(f_, "Tax"); }
 double Acctrn::Amount() const { return field_reads::Amount(f_, "Amount"); }
 double Acctrn::BankAmount() const { return field_reads::Amount(f_, "BankAmount"); }
 std::string Acctrn::Description() const { return Text(f_, "Description"); }

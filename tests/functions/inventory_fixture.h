@@ -86,9 +86,9 @@ inline nlohmann::json InventoryCompany(int version) {
   if (stores) quantities["StoreCode"] = "001";
   files["accprdq.dat"].push_back(quantities);
   if (stores) {
-    auto in_store = [](const char* item, const char* store, double scale) {
+    auto in_store = [](const char* code, const char* store, double scale) {
       json r = StockFigures(scale);
-      r["ItemCode"] = item;
+      r["ItemCode"] = code;
       r["StoreCode"] = store;
       r["GroupCode"] = "GR1";
       return r;
@@ -106,11 +106,11 @@ inline nlohmann::json InventoryCompany(int version) {
     files["accstore.dat"] = {store, {{"StoreCode", "002"}, {"Name", "Branch"}, {"Blocked", 1}}};
   }
   if (version >= 3) {
-    auto supplier = [](const char* item, const char* store, const char* code, int preferred) {
-      return json{{"ItemCode", item},
+    auto supplier = [](const char* item_code, const char* store, const char* code, int preferred) {
+      return json{{"ItemCode", item_code},
                   {"StoreCode", store},
                   {"SupplierCode", code},
-                  {"SupplierItemCode", std::string(code) + "-" + item},
+                  {"SupplierItemCode", std::string(code) + "-" + item_code},
                   {"Preferred", preferred}};
     };
     // A100 in 002 has no preferred supplier; the next record in key order (B200) has one.
@@ -118,7 +118,11 @@ inline nlohmann::json InventoryCompany(int version) {
                              supplier("A100", "001", "S04", 1), supplier("A100", "002", "S03", 0),
                              supplier("B200", "001", "S09", 1)};
   }
-  return DataSetFixture::Company(version, files);
+  json company = DataSetFixture::Company(version, files);
+  // Versions 3 and 4 are told from version 2 by these files.
+  if (version == 3) company["marker_files"] = {"Accrecpt.dat"};
+  if (version == 4) company["marker_files"] = {"Accusstr.dat"};
+  return company;
 }
 
 }  // namespace tallyx::testing

@@ -166,7 +166,9 @@ TEST_P(InventoryFunctionsTest, ItemDetails) {
   for (const Case& c : cases) EXPECT_EQ(Item("A100", "001", c.field), T(c.expected)) << c.field;
   EXPECT_EQ(Item("ZZZ", "001", "DESCRIPTION"), T("Product code not found"));
   // No preferred supplier in store 002: nothing, not the next item's supplier.
-  if (v >= 3) EXPECT_EQ(Item("A100", "002", "LASTSUPPLIER"), T(""));
+  if (v >= 3) {
+    EXPECT_EQ(Item("A100", "002", "LASTSUPPLIER"), T(""));
+  }
   ExpectAllClosed();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "btrieve/engine.h"
+#include "pastel/customers.h"
 #include "pastel/inventory.h"
 #include "pastel/openers.h"
 #include "support/fixture.h"

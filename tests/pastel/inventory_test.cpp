@@ -4,6 +4,7 @@
 
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
+#include "pastel/customers.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "pastel/price_lists.h"
