@@ -80,6 +80,9 @@ TEST_P(InventoryFunctionsTest, ItemFiguresOverPeriodKeywords) {
   }
   EXPECT_TRUE(IsNumber(tallyx_.Call("ICOpening", Company(), T("A100"), T("001")), 5));
   EXPECT_TRUE(IsNumber(tallyx_.Call("ICLastYear", Company(), T("A100"), T("001")), -1000));
+  // ICValue takes the item code as given; the others upper-case it.
+  EXPECT_TRUE(IsNumber(Call("ICValue", "a100", "001", T("MONTH 3")), 0));
+  EXPECT_TRUE(IsNumber(Call("ICSale", "a100", "001", T("MONTH 3")), 30));
   const Variant none = tallyx_.Call("ICOpening", Company(), T("NONE"), T("001"));
   EXPECT_EQ(none.type(), VariantType::kInteger);
   ExpectAllClosed();

@@ -96,6 +96,15 @@ TEST(InventoryFiles, ABlankStoreIsStoredAndLookedUpAsZeroBytes) {
   EXPECT_EQ(FindItemInStore(accstkst, nullptr, "A2", ""), 4);
 }
 
+TEST(InventoryFiles, AQuantityThatIsNoNumberCountsAsZero) {
+  const json infinity = {{"bytes", "000000000000f07f"}};
+  InventoryFiles files(20, {{"accstkst.dat", {{{"ItemCode", "A1"}, {"StoreCode", "001"}, {"Sales", {infinity, 4}}}}}});
+  PastelFile* accstkst = files.Open(FileId::kAccstkst);
+  ASSERT_EQ(FindItemInStore(accstkst, nullptr, "A1", "001"), 0);
+  EXPECT_EQ(ItemInStore(*accstkst).Sales(1), 0);
+  EXPECT_EQ(ItemInStore(*accstkst).Sales(2), 4);
+}
+
 TEST(InventoryFiles, VersionOneKeepsStoreFiguresInTheItemRecord) {
   InventoryFiles files(1, {{"accPrd.dat", {{{"ItemCode", "A1"}, {"CategoryCode", "C1"}, {"Price", {12.5}}}}}});
   Session& s = files.session();
