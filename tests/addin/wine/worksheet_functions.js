@@ -54,6 +54,7 @@ check("ICStock year to date", tallyx.ICStock(dataSet, "KOFFIE01", "001", "YEAR T
 check("ICStock of an unknown item", tallyx.ICStock(dataSet, "NONE", "001", "MONTH 1"), 0);
 check("ICItem PRICE1", tallyx.ICItem(dataSet, "koffie01", "001", "PRICE1"), "189.5000");
 check("ICItem DESCRIPTION", tallyx.ICItem(dataSet, "KOFFIE01", "001", "DESCRIPTION"), "Kaffee Cr\u00e8me 1kg");
+check("ICItem LASTSUPPLIER", tallyx.ICItem(dataSet, "KOFFIE01", "001", "LASTSUPPLIER"), "S001");
 check("ICItem of an unknown item", tallyx.ICItem(dataSet, "NONE", "001", "DESCRIPTION"), "Product code not found");
 
 // A function this version does not have yet fails the call, and says so.
