@@ -125,6 +125,9 @@ class Writer {
     pastel::FileGuard guard(session_);
     if (!guard.OpenAt(plan.id, dir_)) throw std::runtime_error(Failure("open", path, session_.last_open_status));
     pastel::PastelFile& file = *session_.Slot(plan.id);
+    // Inserts name a key of the file; not every file has a key 0.
+    const auto keys = plan.layout->KeysOf(session_.version);
+    if (!keys.empty()) file.SetKeyNumber(static_cast<int16_t>(keys.front()->number));
     TransactionScope transaction(file);
     if (int16_t s = transaction.Begin(); s != 0) throw std::runtime_error(Failure("write", path, s));
     const auto buffer = file.Record();

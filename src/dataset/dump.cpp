@@ -27,7 +27,8 @@ json DumpFile(pastel::Session& session, pastel::FileId id, const std::string& pa
     throw std::runtime_error("cannot open " + path + " (status " + std::to_string(session.last_open_status) + ")");
   }
   pastel::PastelFile& file = *session.Slot(id);
-  file.SetKeyNumber(static_cast<int16_t>(layout.keys.empty() ? 0 : layout.keys.front().number));
+  const auto keys = layout.KeysOf(session.version);
+  file.SetKeyNumber(static_cast<int16_t>(keys.empty() ? 0 : keys.front()->number));
   json records = json::array();
   int16_t status = 0;
   for (bool first = true;; first = false) {

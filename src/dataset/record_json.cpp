@@ -9,6 +9,7 @@
 
 #include "pastel/data_set.h"
 #include "pastel/date4.h"
+#include "pastel/pastel_file.h"
 #include "platform/text.h"
 
 namespace tallyx::dataset {
@@ -77,14 +78,26 @@ json ElementValue(const Field& f, std::span<const uint8_t> bytes, bool* neutral)
   *neutral = false;
   switch (f.type) {
     case FieldType::kChar: {
+      // A field that writes a blank text as zeros has zeros for its neutral value; its stored blanks, and
+      // a right-aligned text that is stored otherwise, have no text that writes them back.
+      if (f.blank_as_zero && AllAre(bytes, 0)) {
+        *neutral = true;
+        return "";
+      }
       if (AllAre(bytes, ' ')) {
+        if (f.blank_as_zero) return BytesValue(bytes);
         *neutral = true;
         return "";
       }
       if (AllAre(bytes, 0)) return nullptr;
       size_t end = bytes.size();
       while (end > 0 && bytes[end - 1] == ' ') --end;
-      return platform::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), end));
+      const std::string_view text(reinterpret_cast<const char*>(bytes.data()), end);
+      if (f.right_aligned && pastel::PadLeft(text, bytes.size()) !=
+                                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) {
+        return BytesValue(bytes);
+      }
+      return platform::Cp1252ToUtf8(text);
     }
     case FieldType::kByte:
     case FieldType::kI16:
@@ -130,7 +143,9 @@ RecordForm::RecordForm(const pastel::FileLayout& layout, int16_t code)
         const auto where = Locate(f, i, j);
         if (!where) continue;
         std::fill_n(covered_.begin() + where->offset, where->width, uint8_t{1});
-        if (f.type == FieldType::kChar) std::fill_n(empty_.begin() + where->offset, where->width, ' ');
+        if (f.type == FieldType::kChar && !f.blank_as_zero) {
+          std::fill_n(empty_.begin() + where->offset, where->width, ' ');
+        }
       }
     }
   }
@@ -332,6 +347,18 @@ std::optional<FieldError> RecordForm::Build(const json& fields, std::span<uint8_
     const Field* f = layout_.Find(name);
     if (!f) return FieldError{name, "no such field"};
     if (auto error = SetField(*f, value, record); !error.empty()) return FieldError{name, error};
+  }
+  // Two fields that are the same bytes (one code read two ways) must not be given two values: one would
+  // silently win. Tables that merely overlap are left to the description.
+  for (const auto& [a, b] : layout_.overlays) {
+    if (!fields.contains(a) || !fields.contains(b)) continue;
+    const Field &fa = layout_[a], &fb = layout_[b];
+    const auto wa = Locate(fa, 1, 1), wb = Locate(fb, 1, 1);
+    if (fa.count != 1 || fb.count != 1 || !wa || !wb || wa->offset != wb->offset || wa->width != wb->width) continue;
+    std::vector<uint8_t> with_a(empty_), with_b(empty_);
+    SetField(fa, fields[a], with_a);
+    SetField(fb, fields[b], with_b);
+    if (with_a != with_b) return FieldError{b, "shares its bytes with " + a + " in this version and must equal it"};
   }
   return std::nullopt;
 }

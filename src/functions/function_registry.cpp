@@ -39,6 +39,7 @@ const FunctionRegistry& Functions() {
     RegisterCompanyFunctions(r);
     RegisterGlFunctions(r);
     RegisterGlCategoryFunctions(r);
+    RegisterInventoryFunctions(r);
     return r;
   }();
   return registry;

@@ -78,5 +78,6 @@ const FunctionRegistry& Functions();
 void RegisterCompanyFunctions(FunctionRegistry& registry);
 void RegisterGlFunctions(FunctionRegistry& registry);
 void RegisterGlCategoryFunctions(FunctionRegistry& registry);
+void RegisterInventoryFunctions(FunctionRegistry& registry);
 
 }  // namespace tallyx::functions

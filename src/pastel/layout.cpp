@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "pastel/date4.h"
+#include "pastel/pastel_file.h"
 #include "platform/text.h"
 
 namespace tallyx::pastel {
@@ -49,6 +50,10 @@ std::optional<Field::Location> Field::Locate(int16_t code, int i, int j) const {
     if (!p.versions.Contains(code)) continue;
     if (i > (p.count > 0 ? p.count : count)) return std::nullopt;
     const int w = p.width > 0 ? p.width : width;
+    if (!p.positions.empty()) {
+      if (count2 > 0 || i > static_cast<int>(p.positions.size())) return std::nullopt;
+      return Location{p.offset + p.positions[static_cast<size_t>(i - 1)], w};
+    }
     // Elements keep the declared width as their stride unless the placement gives its own; only the
     // readable part of a text narrows.
     const int stride = p.stride > 0 ? p.stride : width;
@@ -71,6 +76,14 @@ int FileLayout::MaxRecordLength() const {
   return n;
 }
 
+std::vector<const KeySpec*> FileLayout::KeysOf(int16_t code) const {
+  std::vector<const KeySpec*> found;
+  for (const KeySpec& key : keys) {
+    if (key.versions.Contains(code)) found.push_back(&key);
+  }
+  return found;
+}
+
 const Field* FileLayout::Find(std::string_view name) const {
   for (const Field& f : fields) {
     if (f.name == name) return &f;
@@ -86,7 +99,8 @@ const Field& FileLayout::operator[](std::string_view name) const {
 btrieve::FileDefinition FileLayout::Definition(int16_t code) const {
   btrieve::FileDefinition def;
   def.record_length = static_cast<uint16_t>(RecordLengthOf(code));
-  for (const KeySpec& key_spec : keys) {
+  for (const KeySpec* spec : KeysOf(code)) {
+    const KeySpec& key_spec = *spec;
     btrieve::KeyDefinition key;
     key.number = key_spec.number;
     key.duplicates = key_spec.duplicates;
@@ -180,8 +194,17 @@ std::string RecordWriter::SetText(const Field& f, std::string_view text, int i, 
   if (bytes.size() > static_cast<size_t>(width)) {
     return "text longer than the field's " + std::to_string(width) + " characters";
   }
+  if (f.blank_as_zero && platform::TrimBlanks(bytes).empty()) {
+    std::memset(p, 0, static_cast<size_t>(width));
+    return {};
+  }
   std::memset(p, ' ', static_cast<size_t>(width));
-  std::memcpy(p, bytes.data(), bytes.size());
+  if (f.right_aligned) {
+    const std::string placed = PadLeft(platform::TrimRightBlanks(bytes), static_cast<size_t>(width));
+    std::memcpy(p, placed.data(), placed.size());
+  } else {
+    std::memcpy(p, bytes.data(), bytes.size());
+  }
   return {};
 }
 

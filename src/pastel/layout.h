@@ -35,13 +35,15 @@ inline constexpr bool IsLayoutVersion(int code) { return (code >= 1 && code <= 9
 // Where a field lies in the versions of one group. `width` overrides the field's text width there
 // (a GL account code is 6 characters in version 1 and 7 later); 0 keeps it. `stride` and `count` override the
 // distance between elements and the number of elements there (older releases kept shorter tables of
-// narrower entries); 0 keeps the field's width and count.
+// narrower entries); 0 keeps the field's width and count. `positions`, when given, places element i at
+// offset + positions[i - 1] instead, for the few tables whose elements are not stored in index order.
 struct Placement {
   Versions versions;
   int offset = 0;
   int width = 0;
   int stride = 0;
   int count = 0;
+  std::vector<int> positions = {};
 };
 
 // A field's placements over groups of version codes: offsets[k] is its offset in groups[k], kAbsent where the
@@ -58,6 +60,10 @@ struct Field {
   int count2 = 0;  // inner dimension of a two-dimensional array, else 0
   std::vector<Placement> placements;
   bool untrimmed = false;  // texts returned as stored, blanks kept
+  // How texts are written: a blank text as zero bytes (store codes, where the key sorts the blank store
+  // first), and right-aligned, padded with blanks on the left (document numbers).
+  bool blank_as_zero = false;
+  bool right_aligned = false;
 
   struct Location {
     int offset;
@@ -79,12 +85,13 @@ struct KeyPart {
       : offset(raw_offset), length(raw_length), type(raw_type) {}
 };
 
-// A key: its segments in order.
+// A key: its segments in order, in the versions it serves (a file whose key changed has one spec per form).
 struct KeySpec {
   int number = 0;
   std::vector<KeyPart> parts;
   bool duplicates = false;
   bool modifiable = false;
+  Versions versions = kAllVersions;
 };
 
 struct RecordLength {
@@ -97,8 +104,8 @@ struct FileLayout {
   std::string file_name;   // as spelled in the data set
   std::string class_name;  // the documented class
   std::vector<RecordLength> lengths;
-  std::vector<Field> fields;  // empty while a file's fields are not declared yet
-  std::vector<KeySpec> keys;
+  std::vector<Field> fields;  // empty while a file's fields are not declared yet, and in files without any
+  std::vector<KeySpec> keys;  // empty while a file is not declared yet
   // Pairs of fields that read the same bytes two ways; no other two fields may overlap.
   std::vector<std::pair<std::string, std::string>> overlays;
 
@@ -108,7 +115,11 @@ struct FileLayout {
   const Field* Find(std::string_view name) const;
   // The field of that name; an unknown name is a programming error and throws std::logic_error.
   const Field& operator[](std::string_view name) const;
-  bool HasFields() const { return !fields.empty(); }
+  // Declared: the builder and the dump know the file. A file may be declared with keys alone (its bytes are
+  // then all "other_bytes").
+  bool HasFields() const { return !fields.empty() || !keys.empty(); }
+  // The keys of version `code`.
+  std::vector<const KeySpec*> KeysOf(int16_t code) const;
   // Record length and keys in version `code`, for creating the file.
   btrieve::FileDefinition Definition(int16_t code) const;
 };

@@ -25,7 +25,7 @@ TEST(Builder, RefusesBadDescriptionsAndWritesNothing) {
       {{{"accprmgl.dat", {{{"ThisYearStart", {"2024-02-30"}}}}}}, "field ThisYearStart: element 1: bad date"},
       {{{"accmas.dat", {{{"ThisYear", json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})}}}}}, "longer than"},
       {{{"accmas.dat", {{{"AccountCode", "1000000"}}, {{"AccountCode", "1000000"}}}}}, "record 2: duplicate"},
-      {{{"acctrn.dat", json::array()}}, "acctrn.dat: its record layout is not available"},
+      {{{"accstkst.dat", {{{"ItemCode", "A1"}}, {{"ItemCode", "A1"}, {"StoreCode", ""}}}}}, "record 2: duplicate"},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;

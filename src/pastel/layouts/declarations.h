@@ -22,6 +22,18 @@ void DeclareAccsale(FileLayout& layout);
 void DeclareAccprmdc(FileLayout& layout);
 void DeclareAccfcurr(FileLayout& layout);
 void DeclareAccuser(FileLayout& layout);
-void DeclareAccprmst(FileLayout& layout);  // the price-list names only
+void DeclareAccprmst(FileLayout& layout);
+void DeclareAccprd(FileLayout& layout);
+void DeclareAccstkst(FileLayout& layout);
+void DeclareAccstklk(FileLayout& layout);
+void DeclareAccstkps(FileLayout& layout);
+void DeclareAccprdq(FileLayout& layout);
+void DeclareAccstore(FileLayout& layout);
+void DeclareAccgrp(FileLayout& layout);
+void DeclareAccicat(FileLayout& layout);
+void DeclareAccprmtx(FileLayout& layout);
+void DeclareAcctrn(FileLayout& layout);
+void DeclareAcchisth(FileLayout& layout);
+void DeclareAcchistl(FileLayout& layout);
 
 }  // namespace tallyx::pastel

@@ -49,6 +49,14 @@ check("GLBalance with the account as a number", tallyx.GLBalance(dataSet, 100001
 check("GLBalance of a folder without a data set", tallyx.GLBalance(notADataSet, "1000000", "YEAR TO DATE"),
       "** Not a valid Pastel Directory **");
 
+// On hand at the end of period 2: 12 + 40 - 30 + 5 + 6 - 3 - 4.5.
+check("ICStock year to date", tallyx.ICStock(dataSet, "KOFFIE01", "001", "YEAR TO DATE 2"), 25.5);
+check("ICStock of an unknown item", tallyx.ICStock(dataSet, "NONE", "001", "MONTH 1"), 0);
+check("ICItem PRICE1", tallyx.ICItem(dataSet, "koffie01", "001", "PRICE1"), "189.5000");
+check("ICItem DESCRIPTION", tallyx.ICItem(dataSet, "KOFFIE01", "001", "DESCRIPTION"), "Kaffee Cr\u00e8me 1kg");
+check("ICItem LASTSUPPLIER", tallyx.ICItem(dataSet, "KOFFIE01", "001", "LASTSUPPLIER"), "S001");
+check("ICItem of an unknown item", tallyx.ICItem(dataSet, "NONE", "001", "DESCRIPTION"), "Product code not found");
+
 // A function this version does not have yet fails the call, and says so.
 var message = fails("SLAge", function () { return tallyx.SLAge(dataSet, "000001", 1, "2026-12-31"); });
 check("SLAge message", message.indexOf("not available") >= 0, true);

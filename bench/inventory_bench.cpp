@@ -1,0 +1,195 @@
+// ICStock of one item in one store, and ICCatValue of a 500-item category, against the floor of the
+// record-manager work each must do, on a data set of 5,000 items in 3 stores. Every call re-detects the data
+// set and reopens its files (nothing is cached between worksheet calls), so the floor of one call is the
+// sequence of operations that cannot be avoided, issued directly through BTRCALL:
+// - detection: open accprmgl.dat, get first, close;
+// - the inventory files: open accPrd.dat, accstkst.dat and accstklk.dat, close all three at the end;
+// - ICStock: get equal on the item (key 0), get equal on the item in the store (key 1);
+// - ICCatValue: get greater-or-equal on the category key, get next over its items (and the one record after
+//   them), and a get equal on each item in the store.
+// Each function benchmark also times the floor for the same number of calls right after its own loop and
+// reports the ratio as `x_floor` (function time / floor time).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "btrieve/btrieve.h"
+#include "btrieve/engine.h"
+#include "dataset/builder.h"
+#include "functions/tallyx10.h"
+#include "support/temp_dir.h"
+
+namespace tallyx {
+namespace {
+
+using nlohmann::json;
+using platform::Variant;
+
+constexpr int kItems = 5000;
+constexpr int kCategories = 10;  // 500 items each, every tenth item in code order
+const char* const kStores[] = {"001", "002", "003"};
+constexpr int kOneItem = 2345;
+
+std::string ItemCode(int k) {
+  char code[16];
+  std::snprintf(code, sizeof code, "ITEM%05d", k);
+  return code;
+}
+std::string CategoryOf(int k) { return "C" + std::to_string(k % kCategories); }
+
+// Store s of item k: purchases k + r, sales r, adjustments 0, values (k + s) * r, opening 10.
+class DataSet {
+ public:
+  DataSet() {
+    json items = json::array(), in_store = json::array();
+    for (int k = 0; k < kItems; ++k) {
+      items.push_back({{"ItemCode", ItemCode(k)}, {"CategoryCode", CategoryOf(k)}, {"Description", "Item"}});
+      for (int s = 0; s < 3; ++s) {
+        json purchases = json::array(), sales = json::array(), values = json::array();
+        for (int r = 1; r <= 13; ++r) {
+          purchases.push_back(k + r);
+          sales.push_back(r);
+          values.push_back((k + s) * r);
+        }
+        in_store.push_back({{"ItemCode", ItemCode(k)},
+                            {"StoreCode", kStores[s]},
+                            {"OpeningQty", 10},
+                            {"Purchases", purchases},
+                            {"Sales", sales},
+                            {"Value", values}});
+      }
+    }
+    json description = {{"version", 20},
+                        {"files",
+                         {{"accprmgl.dat", {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}}}},
+                          {"accmas.dat", json::array()},
+                          {"accPrd.dat", items},
+                          {"accstkst.dat", in_store},
+                          {"accstklk.dat", json::array()}}}};
+    dataset::BuildDataSet(dir_.dir(), description);
+  }
+  std::string dir() const { return dir_.dir(); }
+
+ private:
+  testing::TempDir dir_;
+};
+
+const DataSet& Data() {
+  static const DataSet data;
+  return data;
+}
+
+// BTRCALL on one position block, with a record buffer and a key buffer.
+class RawFile {
+ public:
+  int16_t Call(uint16_t op, int8_t key_number = 0) {
+    uint32_t length = sizeof record_;
+    return btrieve::EngineBtrCall(op, position_, record_, &length, key_, sizeof key_, key_number);
+  }
+  int16_t Open(const std::string& path) {
+    std::memset(key_, 0, sizeof key_);
+    std::memcpy(key_, path.data(), path.size());
+    return Call(btrieve::kOpOpen);
+  }
+  // Blank-padded texts at their key offsets.
+  void SetKey(const std::string& text, int start, int width) {
+    if (start == 0) std::memset(key_, 0, sizeof key_);
+    std::memset(key_ + start, ' ', static_cast<size_t>(width));
+    std::memcpy(key_ + start, text.data(), text.size());
+  }
+  const uint8_t* record() const { return record_; }
+
+ private:
+  uint8_t position_[btrieve::kPositionBlockSize] = {};
+  uint8_t record_[4096] = {};
+  uint8_t key_[btrieve::kMaxKeyLength] = {};
+};
+
+// The floor of one call: the number of item-in-store records read, or -1.
+int FloorCall(const std::string& dir, bool category) {
+  RawFile prmgl;
+  if (prmgl.Open(dir + "accprmgl.dat") != 0 || prmgl.Call(btrieve::kOpGetFirst) != 0) return -1;
+  prmgl.Call(btrieve::kOpClose);
+  RawFile prd, stkst, stklk;
+  if (prd.Open(dir + "accPrd.dat") != 0 || stkst.Open(dir + "accstkst.dat") != 0 ||
+      stklk.Open(dir + "accstklk.dat") != 0) {
+    return -1;
+  }
+  int read = 0;
+  auto in_store = [&](const std::string& item) {
+    stkst.SetKey(item, 0, 15);
+    stkst.SetKey("001", 15, 3);
+    if (stkst.Call(btrieve::kOpGetEqual, 1) == 0) ++read;
+  };
+  if (!category) {
+    prd.SetKey(ItemCode(kOneItem), 0, 15);
+    if (prd.Call(btrieve::kOpGetEqual, 0) == 0) in_store(ItemCode(kOneItem));
+  } else {
+    prd.SetKey("C3", 0, 3);
+    prd.SetKey("", 3, 15);
+    for (int16_t s = prd.Call(btrieve::kOpGetGreaterOrEqual, 2); s == 0; s = prd.Call(btrieve::kOpGetNext, 2)) {
+      if (std::memcmp(prd.record(), "C3 ", 3) != 0) break;
+      in_store(std::string(reinterpret_cast<const char*>(prd.record()) + 3, 15));
+    }
+  }
+  for (RawFile* f : {&prd, &stkst, &stklk}) f->Call(btrieve::kOpClose);
+  return read;
+}
+
+void Floor(benchmark::State& state, bool category) {
+  const std::string dir = Data().dir();
+  for (auto _ : state) {
+    if (FloorCall(dir, category) != (category ? kItems / kCategories : 1)) state.SkipWithError("floor failed");
+  }
+  state.counters["calls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void Function(benchmark::State& state, bool category, double expected) {
+  const std::string dir = Data().dir();
+  pastel::Session session(&btrieve::EngineBtrCall);
+  functions::Ttallyx10 tallyx(session);
+  const Variant company = Variant::Text(dir);
+  const Variant code = Variant::Text(category ? "C3" : ItemCode(kOneItem));
+  const Variant store = Variant::Text("001");
+  const Variant period = Variant::Text(category ? "MONTH 4" : "YEAR TO DATE 6");
+  const char* name = category ? "ICCatValue" : "ICStock";
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const Variant v = tallyx.Call(name, company, code, store, period);
+    if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
+  }
+  const auto middle = std::chrono::steady_clock::now();
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) FloorCall(dir, category);
+  const auto end = std::chrono::steady_clock::now();
+  state.counters["calls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["x_floor"] =
+      std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
+}
+
+// On hand at the end of period 6: opening 10 plus this year's purchases less sales, k * 6.
+double ExpectedStock() { return 10 + 6.0 * kOneItem; }
+// Value of period 4 in store 001 over the items k = 3, 13, ... 4993: 4 k each.
+double ExpectedCategoryValue() {
+  double sum = 0;
+  for (int k = 3; k < kItems; k += kCategories) sum += 4.0 * k;
+  return sum;
+}
+
+void BM_ICStock(benchmark::State& state) { Function(state, false, ExpectedStock()); }
+void BM_Floor_ICStock(benchmark::State& state) { Floor(state, false); }
+void BM_ICCatValue(benchmark::State& state) { Function(state, true, ExpectedCategoryValue()); }
+void BM_Floor_ICCatValue(benchmark::State& state) { Floor(state, true); }
+
+BENCHMARK(BM_ICStock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Floor_ICStock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ICCatValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ICCatValue)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tallyx
