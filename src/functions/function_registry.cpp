@@ -39,6 +39,9 @@ const FunctionRegistry& Functions() {
     RegisterCompanyFunctions(r);
     RegisterGlFunctions(r);
     RegisterGlCategoryFunctions(r);
+    RegisterCustomerFunctions(r);
+    RegisterSupplierFunctions(r);
+    RegisterCurrencyFunctions(r);
     return r;
   }();
   return registry;

@@ -78,5 +78,8 @@ const FunctionRegistry& Functions();
 void RegisterCompanyFunctions(FunctionRegistry& registry);
 void RegisterGlFunctions(FunctionRegistry& registry);
 void RegisterGlCategoryFunctions(FunctionRegistry& registry);
+void RegisterCustomerFunctions(FunctionRegistry& registry);
+void RegisterSupplierFunctions(FunctionRegistry& registry);
+void RegisterCurrencyFunctions(FunctionRegistry& registry);
 
 }  // namespace tallyx::functions
