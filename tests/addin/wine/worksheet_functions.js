@@ -49,6 +49,13 @@ check("GLBalance with the account as a number", tallyx.GLBalance(dataSet, 100001
 check("GLBalance of a folder without a data set", tallyx.GLBalance(notADataSet, "1000000", "YEAR TO DATE"),
       "** Not a valid Pastel Directory **");
 
+check("SLBalance of a customer", tallyx.SLBalance(dataSet, "c001", "YEAR TO DATE 2", 0), 1150.5);
+check("SLBalance of no customer", tallyx.SLBalance(dataSet, "C009", "YEAR TO DATE 2", 0), 0);
+check("PLBalance changes the sign", tallyx.PLBalance(dataSet, "S001", "MONTH 1", 0), 200);
+check("GetExchName", tallyx.GetExchName(dataSet, 2), "US Dollar");
+check("GetExchName of a missing currency", tallyx.GetExchName(dataSet, 3), "Currency code not found");
+fails("GetExchName with a currency that is no number", function () { return tallyx.GetExchName(dataSet, "abc"); });
+
 // A function this version does not have yet fails the call, and says so.
 var message = fails("SLAge", function () { return tallyx.SLAge(dataSet, "000001", 1, "2026-12-31"); });
 check("SLAge message", message.indexOf("not available") >= 0, true);
