@@ -52,6 +52,9 @@ TEST_P(SupplierFunctionsTest, CategoryTitles) {
     EXPECT_EQ(Call("PLCatTitle", {I(3)}), T("Importers"));
     EXPECT_EQ(Call("PLCatTitle", {I(4)}), T(" "));
     EXPECT_EQ(Call("PLCatTitle", {I(-70000)}), T(" "));
+    // Without the category file the result stays empty.
+    DataSetFixture no_categories{DataSetFixture::Company(v)};
+    EXPECT_TRUE(tallyx_.Call("PLCatTitle", T(no_categories.dir()), I(3)).IsEmpty());
   }
 }
 
