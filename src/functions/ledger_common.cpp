@@ -1,3 +1,4 @@
+// The helpers the customer and supplier functions share; see ledger_common.h.
 #include "functions/ledger_common.h"
 
 #include "formula/account_list.h"
