@@ -10,7 +10,8 @@
 // Values are worked out first, in order; "{name}" in a text stands for a value ("{company}" is the company
 // argument), and an argument that is exactly "{name}" passes the value with its type. A cell is a text, a call
 // (its result as text, trailing blanks cut), {"money": call} (a number with two decimals), or
-// {"difference": [i, j]} (money cell i minus money cell j of the same row). A section with columns is a table;
+// {"difference": [i, j]} (money cell i minus money cell j of the same row) or {"sum": [i, j]} (the two added,
+// for figures kept with opposite signs). A section with columns is a table;
 // without, each row's cells are written one after another. A call that fails, or a money cell whose result is not
 // a number, prints "(error)" in its place, its reason on stderr, and makes the exit status 1.
 // GCC 12 sees null dereferences in nlohmann::json's accessors once they are inlined into the walks below (the
@@ -156,22 +157,24 @@ class Report {
           if (v) Fail(at, "not a number: \"" + platform::AsText(*v) + "\"");
           cell.text = "(error)";
         }
-      } else if (spec.is_object() && spec.contains("difference")) {
-        const json& pair = spec["difference"];
+      } else if (spec.is_object() && (spec.contains("difference") || spec.contains("sum"))) {
+        const bool sum = spec.contains("sum");
+        const json& pair = spec[sum ? "sum" : "difference"];
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_unsigned() || !pair[1].is_number_unsigned() ||
             pair[0].get<size_t>() >= i || pair[1].get<size_t>() >= i) {
-          throw BadReport(at + ": \"difference\" names two earlier cells of the row, counted from 0");
+          throw BadReport(at + ": \"difference\" and \"sum\" name two earlier cells of the row, counted from 0");
         }
         const Cell& a = cells[pair[0].get<size_t>()];
         const Cell& b = cells[pair[1].get<size_t>()];
         if (a.number && b.number) {
-          cell.number = *a.number - *b.number;
+          cell.number = sum ? *a.number + *b.number : *a.number - *b.number;
           cell.text = Money(*cell.number);
         } else {
           cell.text = "(error)";
         }
       } else {
-        throw BadReport(at + ": a cell is a text, a call, {\"money\": call} or {\"difference\": [i, j]}");
+        throw BadReport(at +
+                        ": a cell is a text, a call, {\"money\": call}, {\"difference\": [i, j]} or {\"sum\": [i, j]}");
       }
       cells.push_back(std::move(cell));
     }

@@ -1,5 +1,6 @@
 #include "formula/account_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -10,6 +11,37 @@ namespace tallyx::formula {
 namespace {
 
 bool IsSpace(char c) { return c >= 1 && c <= ' '; }
+
+constexpr int kCodeWidth = 6;
+// Ranges of at most this many members are looked up member by member; a key walk costs more than a few
+// lookups when the range is small.
+constexpr uint64_t kLookupRangeLimit = 16;
+
+// The lowest and highest key (as AccountList::Format writes it) among the members first..last that fit in
+// 6 characters; nothing when none does. Members of the same sign and digit count sort as their numbers
+// (negatives reversed), so the extremes of each such group bound every key.
+std::optional<std::pair<std::string, std::string>> CodeKeyBounds(const AccountList& list, int64_t first, int64_t last) {
+  std::optional<std::pair<std::string, std::string>> bounds;
+  auto consider = [&](int64_t lo, int64_t hi) {
+    lo = std::max(lo, first);
+    hi = std::min(hi, last);
+    if (lo > hi) return;
+    for (const std::string& key : {list.Format(lo), list.Format(hi)}) {
+      if (!bounds) {
+        bounds.emplace(key, key);
+      } else {
+        bounds->first = std::min(bounds->first, key);
+        bounds->second = std::max(bounds->second, key);
+      }
+    }
+  };
+  int64_t power = 1;  // 10^(digits - 1)
+  for (int digits = 1; digits <= kCodeWidth; ++digits, power *= 10) {
+    consider(digits == 1 ? 0 : power, power * 10 - 1);
+    if (digits < kCodeWidth) consider(-(power * 10 - 1), -power);  // the sign takes one character
+  }
+  return bounds;
+}
 
 }  // namespace
 
@@ -109,10 +141,12 @@ std::string GLLookupCode(std::string_view entry, int width) {
 }
 
 std::string CodeLookupCode(std::string_view entry) {
-  std::string code = platform::UpperAscii(entry);
-  code.resize(6, ' ');
-  return code;
+  std::string code = platform::UpperAscii(platform::Utf8ToCp1252(entry));
+  code.resize(kCodeWidth, ' ');
+  return platform::Cp1252ToUtf8(code);
 }
+
+bool IsInertEntry(std::string_view entry) { return entry == kSkip || entry.find("..") != std::string_view::npos; }
 
 bool IsRangeMember(std::string_view code, int width) {
   if (code.size() != static_cast<size_t>(width)) return false;
@@ -124,7 +158,9 @@ bool IsRangeMember(std::string_view code, int width) {
 
 void VisitGLAccounts(const AccountList& list, const std::function<void(const std::string&)>& lookup,
                      const std::function<void(const std::string&, const std::string&)>& walk) {
-  for (const std::string& entry : list.entries()) lookup(GLLookupCode(entry, list.width()));
+  for (const std::string& entry : list.entries()) {
+    if (!IsInertEntry(entry)) lookup(GLLookupCode(entry, list.width()));
+  }
   for (const AccountList::Range& r : list.ranges()) {
     if (r.last > r.first) {
       // Members below zero or wider than the width cannot be account codes of the width.
@@ -135,6 +171,38 @@ void VisitGLAccounts(const AccountList& list, const std::function<void(const std
       lookup(GLLookupCode(list.Format(r.first), list.width()));
       lookup(GLLookupCode(list.Format(r.last), list.width()));
     }
+  }
+}
+
+void VisitCodeList(const AccountList& list, const CodeFind& find, const CodeWalk& walk,
+                   const std::function<void(double)>& add) {
+  auto find_member = [&](int64_t number) {
+    const std::string member = list.Format(number);
+    if (member.size() > static_cast<size_t>(kCodeWidth)) return;
+    if (const auto value = find(member)) add(*value);
+  };
+  for (const std::string& entry : list.entries()) {
+    if (IsInertEntry(entry)) continue;
+    if (const auto value = find(CodeLookupCode(entry))) add(*value);
+  }
+  for (const AccountList::Range& r : list.ranges()) {
+    if (r.Count() <= kLookupRangeLimit) {
+      for (uint64_t k = 0; k < r.Count(); ++k) find_member(r.Member(k));
+      continue;
+    }
+    const auto bounds = CodeKeyBounds(list, r.first, r.last);
+    if (!bounds) continue;
+    // The walk meets codes in key order, which is not the members' order ("2" sorts after "10"): collect
+    // the members it finds and add them by number.
+    std::vector<std::pair<int64_t, double>> found;
+    walk(bounds->first, bounds->second, [&](const std::string& code, double value) {
+      const auto number = platform::ParseWholeNumber(code);
+      if (!number || *number < r.first || *number > r.last) return;
+      if (platform::TrimBlanks(list.Format(*number)) != code) return;  // "007" or "+7" is no member
+      found.emplace_back(*number, value);
+    });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& member : found) add(member.second);
   }
 }
 

@@ -76,13 +76,35 @@ AccountList CodeAccountList(std::string_view argument);
 
 // The key a GL entry is looked up with: trimmed, and padded on the left with zeros to `width` when shorter.
 std::string GLLookupCode(std::string_view entry, int width);
-// The key a customer or supplier entry is looked up with: upper-cased, padded with blanks or cut to 6.
+// The key a customer or supplier entry is looked up with: upper-cased, padded with blanks or cut to 6
+// characters of the files' single-byte code page (so a code with accented letters is cut where the file's
+// key is); the result is UTF-8 again.
 std::string CodeLookupCode(std::string_view entry);
 
-// Visits the GL accounts of a list in list order: `lookup` for each entry (as GLLookupCode), then for each
-// range the accounts that exist in it, through `walk(first_code, last_code)`, which visits every account
-// whose code lies between the two (inclusive) in key order. Only codes of exactly `width` digits are range
-// members, so `walk` callers filter on IsRangeMember.
+// True for entries that name nothing: the "Skip" marker (compared before any upper-casing, so that a code
+// SKIP typed in a list is the only way to reach a customer coded SKIP) and entries that still hold ".."
+// after expansion, which a lookup would otherwise cut to their first code.
+bool IsInertEntry(std::string_view entry);
+
+// The value an account contributes, or nothing when `code` names no account.
+using CodeFind = std::function<std::optional<double>(const std::string& code)>;
+// Visits, in key order, every account whose code lies between `low` and `high` (both padded to 6,
+// inclusive), calling `each` with its code (trimmed) and value.
+using CodeWalk = std::function<void(const std::string& low, const std::string& high,
+                                    const std::function<void(const std::string& code, double value)>& each)>;
+
+// Adds the value of every customer or supplier of a code list through `add`, in the order of the expanded
+// list: the entries as written, then each range's members in ascending order. A member wider than 6
+// characters finds nothing (cutting it would count one account for many members). Small ranges are looked
+// up member by member; larger ones by one key walk over the codes their members can have, never a lookup
+// per member.
+void VisitCodeList(const AccountList& list, const CodeFind& find, const CodeWalk& walk,
+                   const std::function<void(double)>& add);
+
+// Visits the GL accounts of a list in list order: `lookup` for each entry that is not inert (IsInertEntry) (as
+// GLLookupCode), then for each range the accounts that exist in it, through `walk(first_code, last_code)`, which visits
+// every account whose code lies between the two (inclusive) in key order. Only codes of exactly `width` digits are
+// range members, so `walk` callers filter on IsRangeMember.
 void VisitGLAccounts(const AccountList& list, const std::function<void(const std::string&)>& lookup,
                      const std::function<void(const std::string&, const std::string&)>& walk);
 // True when `code` is a member a GL range of this width could produce: exactly `width` decimal digits.

@@ -40,6 +40,9 @@ const FunctionRegistry& Functions() {
     RegisterGlFunctions(r);
     RegisterGlCategoryFunctions(r);
     RegisterInventoryFunctions(r);
+    RegisterCustomerFunctions(r);
+    RegisterSupplierFunctions(r);
+    RegisterCurrencyFunctions(r);
     return r;
   }();
   return registry;

@@ -79,5 +79,8 @@ void RegisterCompanyFunctions(FunctionRegistry& registry);
 void RegisterGlFunctions(FunctionRegistry& registry);
 void RegisterGlCategoryFunctions(FunctionRegistry& registry);
 void RegisterInventoryFunctions(FunctionRegistry& registry);
+void RegisterCustomerFunctions(FunctionRegistry& registry);
+void RegisterSupplierFunctions(FunctionRegistry& registry);
+void RegisterCurrencyFunctions(FunctionRegistry& registry);
 
 }  // namespace tallyx::functions

@@ -237,6 +237,34 @@ int16_t ReadParameterRecord(PastelFile* parameters) {
   return parameters->GetFirst();
 }
 
+namespace {
+
+int WalkCodes(PastelFile* file, std::string_view field_name, std::string_view low, std::string_view high,
+              const RecordVisitor& visit) {
+  if (file == nullptr) return 0;
+  const Field& code = file->layout()[field_name];
+  std::string upper = platform::Utf8ToCp1252(high);
+  upper.resize(kCodeWidth, ' ');
+  return Walk(
+      file, 0, [&](PastelFile& f) { f.SetKeyText(low, 0, kCodeWidth); },
+      [&](const PastelFile& f) {
+        std::string stored = f.View().RawText(code);
+        stored.resize(kCodeWidth, ' ');
+        return stored <= upper;
+      },
+      visit);
+}
+
+}  // namespace
+
+int WalkCustomerCodes(PastelFile* accmasd, std::string_view low, std::string_view high, const RecordVisitor& visit) {
+  return WalkCodes(accmasd, "CustomerCode", low, high, visit);
+}
+
+int WalkSupplierCodes(PastelFile* accmasc, std::string_view low, std::string_view high, const RecordVisitor& visit) {
+  return WalkCodes(accmasc, "SupplierCode", low, high, visit);
+}
+
 int WalkCustomerCategory(PastelFile* accmasd, int64_t category, const RecordVisitor& visit) {
   if (accmasd == nullptr || !Fits16(category)) return 0;
   const Field& category_no = accmasd->layout()["CategoryNo"];

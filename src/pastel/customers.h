@@ -207,6 +207,10 @@ int16_t FindDelivery(PastelFile* accdeliv, std::string_view customer_code, std::
 // Reads the one record of a parameter file (accprmdc.dat, accprmSt.dat) by get first on key 0; the status.
 int16_t ReadParameterRecord(PastelFile* parameters);
 
+// The customers (suppliers) whose codes lie between `low` and `high`, both padded to 6, inclusive, in code
+// order: key 0 from `low` while the stored code does not sort above `high`.
+int WalkCustomerCodes(PastelFile* accmasd, std::string_view low, std::string_view high, const RecordVisitor& visit);
+int WalkSupplierCodes(PastelFile* accmasc, std::string_view low, std::string_view high, const RecordVisitor& visit);
 // The customers of category `category` in code order (key 2 from the category and a blank code, while
 // CategoryNo stays the same); calls `visit` with the file on each and returns how many it visited.
 int WalkCustomerCategory(PastelFile* accmasd, int64_t category, const RecordVisitor& visit);

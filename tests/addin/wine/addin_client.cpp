@@ -110,6 +110,7 @@ struct InvokeResult {
   std::string text;         // the result as text when it is a BSTR
   std::string description;  // the exception's description when the call failed
   VARTYPE type = VT_EMPTY;
+  LONGLONG currency = 0;  // the result x 10,000 when it is a VT_CY
 };
 
 InvokeResult Call(IDispatch* object, DISPID id, std::vector<VARIANT*> args) {
@@ -123,6 +124,7 @@ InvokeResult Call(IDispatch* object, DISPID id, std::vector<VARIANT*> args) {
                           &exception, nullptr);
   out.type = result.v.vt;
   if (result.v.vt == VT_BSTR) out.text = Text(result.v.bstrVal);
+  if (result.v.vt == VT_CY) out.currency = result.v.cyVal.int64;
   out.description = Text(exception.bstrDescription);
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
@@ -309,6 +311,23 @@ void CheckCalls(const std::wstring& data_set) {
       CHECK(not_available.hr == DISP_E_EXCEPTION);
       CHECK(not_available.description.find("not available") != std::string::npos);
     }
+    // A currency that is not in the file has the rate 1, as a currency value rather than a double.
+    const DISPID kGetExchangeRate = 4, kSLDetail = 12;
+    Var no_currency(L"9"), first_period(L"1"), this_year(L"0");
+    const InvokeResult rate =
+        Call(tallyx.get(), kGetExchangeRate, {&company.v, &no_currency.v, &first_period.v, &this_year.v});
+    CHECK(rate.hr == S_OK && rate.type == VT_CY && rate.currency == 10000);
+    // A customer's last payment date is in the user's short date format.
+    Var customer(L"C001"), last_credit(L"LASTCREDIT");
+    SYSTEMTIME paid{};
+    paid.wYear = 2026;
+    paid.wMonth = 12;
+    paid.wDay = 5;
+    wchar_t short_date[64] = {};
+    CHECK(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &paid, nullptr, short_date, 64) > 0);
+    CHECK(Call(tallyx.get(), kSLDetail, {&company.v, &customer.v, &last_credit.v}).text ==
+          Utf8(std::wstring_view(short_date)));
+
     // The data set is not left open by a failed call: the next call reads it.
     CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v, &field_name.v}).text == name);
 

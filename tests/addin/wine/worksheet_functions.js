@@ -56,6 +56,12 @@ check("ICItem PRICE1", tallyx.ICItem(dataSet, "koffie01", "001", "PRICE1"), "189
 check("ICItem DESCRIPTION", tallyx.ICItem(dataSet, "KOFFIE01", "001", "DESCRIPTION"), "Kaffee Cr\u00e8me 1kg");
 check("ICItem LASTSUPPLIER", tallyx.ICItem(dataSet, "KOFFIE01", "001", "LASTSUPPLIER"), "S001");
 check("ICItem of an unknown item", tallyx.ICItem(dataSet, "NONE", "001", "DESCRIPTION"), "Product code not found");
+check("SLBalance of a customer", tallyx.SLBalance(dataSet, "c001", "YEAR TO DATE 2", 0), 1150.5);
+check("SLBalance of no customer", tallyx.SLBalance(dataSet, "C009", "YEAR TO DATE 2", 0), 0);
+check("PLBalance changes the sign", tallyx.PLBalance(dataSet, "S001", "MONTH 1", 0), 200);
+check("GetExchName", tallyx.GetExchName(dataSet, 2), "US Dollar");
+check("GetExchName of a missing currency", tallyx.GetExchName(dataSet, 3), "Currency code not found");
+fails("GetExchName with a currency that is no number", function () { return tallyx.GetExchName(dataSet, "abc"); });
 
 // A function this version does not have yet fails the call, and says so.
 var message = fails("SLAge", function () { return tallyx.SLAge(dataSet, "000001", 1, "2026-12-31"); });
