@@ -65,7 +65,13 @@ void DefineNameFromTarget(MemoryWorkbook& book, std::string_view name, std::stri
     book.DefineName(name, target);
     return;
   }
-  const auto reference = ParseSheetReference(target);
+  // Quoted as a formula writes it, or unquoted as in a cell key ("Other Sheet!B3").
+  auto reference = ParseSheetReference(target);
+  if (!reference && !target.empty() && target.front() != '\'') {
+    if (const auto key = ParseCellKey(target); key && target.find('!') != std::string_view::npos) {
+      reference = SheetCell{key->sheet, key->cell};
+    }
+  }
   if (!reference) {
     throw HostError("the target of name " + std::string(name) +
                     " is no reference (A1, Sheet2!B3) nor =formula: " + std::string(target));

@@ -3,8 +3,8 @@
 //    "names": {"Company": "A1", "Rate": "=0.15"}}
 // A cell is an object with a value, a formula or both (a formula cell's value is what Excel would have
 // computed), or a plain value. Values are JSON numbers, strings, booleans or null (empty). A name's target is
-// a reference ("A1", "Sheet2!B3") or, after "=", a formula ("=0.15", "=\"MONTH 3\""). Sheet names in keys are
-// written unquoted; "Sheet1" always exists and is the active sheet.
+// a reference ("A1", "Sheet2!B3", "'My Sheet'!B3" or "My Sheet!B3") or, after "=", a formula ("=0.15", "=\"MONTH 3\"").
+// Sheet names in keys are written unquoted; "Sheet1" always exists and is the active sheet.
 #pragma once
 
 #include <nlohmann/json.hpp>
