@@ -82,6 +82,21 @@ TEST(FormulaCommand, BatchAnswersEachLine) {
   for (size_t i = 3; i < 6; ++i) EXPECT_TRUE(nlohmann::json::parse(answers[i]).contains("error")) << answers[i];
 }
 
+// The README's examples on the demo sheet.
+TEST(FormulaCommand, DemoSheet) {
+  const std::string sheet = ShellQuote(std::string(TALLYX_SOURCE_DIR) + "/demo/sheet.json");
+  auto r = RunTallyx("formula --json --sheet " + sheet + " --at C3");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "{\"code\": 7, \"arguments\": [\"build/demo\", \"1000000..1999999\", \"YEAR TO DATE\"]}\n");
+  r = RunTallyx("formula --sheet " + sheet + " --at C5 --view transactions");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "FunctionType: 10\nCompanyPath: build/demo\nAccountText: I1\nFormulaResult: -1443775.8\nParam3: 1\n"
+            "Param4: 10\nParam5: 1\n");
+  r = RunTallyx("formula --json --sheet " + sheet + " --at C4 --view details");
+  EXPECT_EQ(nlohmann::json::parse(r.out)["Qualifier"], "YEAR TO DATE 10");
+}
+
 TEST(VocabCommand, RangesCodesAndNames) {
   struct Case {
     const char* arguments;
