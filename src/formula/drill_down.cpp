@@ -63,6 +63,8 @@ std::optional<DetailsInputs> ReadDetailsInputs(host::SpreadsheetHost& host) {
     return DetailsFromFormula(selected->code, ReadFormulaArguments(selected->formula, host));
   } catch (const host::HostError&) {
     return std::nullopt;
+  } catch (const platform::ConversionError&) {
+    return std::nullopt;
   }
 }
 
@@ -73,6 +75,8 @@ std::optional<TransactionsInputs> ReadTransactionsInputs(host::SpreadsheetHost& 
     const FormulaArgs args = ReadFormulaArguments(selected->formula, host);
     return TransactionsFromFormula(selected->code, args, host.Value(selected->cell));
   } catch (const host::HostError&) {
+    return std::nullopt;
+  } catch (const platform::ConversionError&) {
     return std::nullopt;
   }
 }

@@ -327,6 +327,13 @@ Variant EvaluateExpression(std::string_view expression, const EvaluationContext&
   return Evaluate(expression, context, names);
 }
 
+std::string ErrorLiteralText(int32_t code) {
+  for (const ErrorLiteral& e : kErrorLiterals) {
+    if (e.code == code) return std::string(e.text);
+  }
+  return "#VALUE!";
+}
+
 bool IsValidWorkbookName(std::string_view name) {
   if (name.empty() || name.size() > 255 || !IsNameStart(name[0])) return false;
   for (char c : name) {

@@ -35,6 +35,9 @@ class EvaluationContext {
 // The value of `expression` (with or without a leading "="); an error value when it cannot be evaluated.
 platform::Variant EvaluateExpression(std::string_view expression, const EvaluationContext& context);
 
+// "#N/A", "#VALUE!", ...: how a formula writes an error value; "#VALUE!" for a code Excel does not have.
+std::string ErrorLiteralText(int32_t code);
+
 // Whether `name` may name a workbook name: a letter, "_" or "\" first, then letters, digits, "_", "." and "\";
 // not a cell reference, TRUE, FALSE or an R1C1 reference.
 bool IsValidWorkbookName(std::string_view name);

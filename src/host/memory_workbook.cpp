@@ -160,7 +160,9 @@ std::string MemoryWorkbook::Formula(Cell cell) {
   const auto found = sheet().find(cell);
   if (found == sheet().end()) return {};
   if (!found->second.formula.empty()) return found->second.formula;
-  return platform::AsText(found->second.value);
+  const platform::Variant& value = found->second.value;
+  if (value.type() == platform::VariantType::kError) return ErrorLiteralText(value.error());  // as Excel writes it
+  return platform::AsText(value);
 }
 
 void MemoryWorkbook::SetFormula(Cell cell, std::string_view formula) {

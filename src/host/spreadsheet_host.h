@@ -61,8 +61,9 @@ class SpreadsheetHost {
   virtual void SetFormula(Cell cell, std::string_view formula) = 0;
 
   // The value of an expression in the active sheet's context (a formula with or without "=", a reference, a
-  // name). A reference gives the cell's value. An expression Excel cannot evaluate gives an error value; one
-  // whose result is not a single value (a range of several cells, an array) throws HostError.
+  // name). A reference gives the cell's value. An expression that cannot be evaluated gives an error value. A
+  // result that is no single value (a range of several cells, an array) throws HostError from Excel's host;
+  // the in-memory workbook refuses such expressions with an error value.
   virtual platform::Variant Evaluate(std::string_view expression) = 0;
 
   virtual Calculation GetCalculation() = 0;

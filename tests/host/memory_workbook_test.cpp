@@ -36,6 +36,8 @@ TEST(MemoryWorkbook, ValuesFormulasAndConstants) {
   EXPECT_EQ(book.Value({5, 1}), Variant::Double(42));
   EXPECT_TRUE(book.Value({9, 9}).IsEmpty());
   EXPECT_EQ(book.Formula({9, 9}), "");
+  book.SetValue({6, 1}, Variant::Error(kErrorNA));
+  EXPECT_EQ(book.Formula({6, 1}), "#N/A");
   EXPECT_THROW(book.Value({0, 1}), HostError);
   EXPECT_THROW(book.SetValue({1, 16385}, Variant::Double(1)), HostError);
 }
