@@ -17,6 +17,7 @@
 #include "host/memory_workbook.h"
 #include "host/sheet_json.h"
 #include "platform/number_format.h"
+#include "platform/text.h"
 
 namespace tallyx::cli {
 namespace {
@@ -207,7 +208,8 @@ int RunFormula(const std::vector<std::string>& args) {
     }
     if (!options.at.empty()) {
       const auto key = host::ParseCellKey(options.at);
-      if (!key || key->sheet != "Sheet1") throw std::invalid_argument("--at names a cell of Sheet1: " + options.at);
+      if (!key || platform::UpperAscii(key->sheet) != "SHEET1")
+        throw std::invalid_argument("--at names a cell of Sheet1: " + options.at);
       at = key->cell;
       if (options.formula) {
         const platform::Variant value = book.Value(*at);  // a --cell value stands for what Excel computed
