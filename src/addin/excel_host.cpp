@@ -105,9 +105,15 @@ void ExcelHost::SetFormula(host::Cell cell, std::string_view formula) {
   Call(CellRange(application_.get(), cell).get(), L"Formula", DISPATCH_PROPERTYPUT, {Text(formula).get()});
 }
 
+// Excel answers a reference with a Range object, read here through its value, and a range of several cells
+// with an array, which is no single value.
 platform::Variant ExcelHost::Evaluate(std::string_view expression) {
   const ScopedVariant result = Call(application_.get(), L"Evaluate", DISPATCH_METHOD, {Text(expression).get()});
-  return FromComVariant(result.get());
+  try {
+    return FromComVariant(result.get());
+  } catch (const platform::ConversionError& e) {
+    throw HostError(std::string("Excel's Evaluate gave no single value: ") + e.what());
+  }
 }
 
 host::Calculation ExcelHost::GetCalculation() {

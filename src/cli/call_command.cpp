@@ -12,7 +12,6 @@
 #include "platform/variant.h"
 
 namespace tallyx::cli {
-namespace {
 
 using nlohmann::json;
 using platform::Variant;
@@ -40,6 +39,8 @@ Variant ParseArgument(const std::string& arg) {
   }
   return Variant::Text(arg);
 }
+
+namespace {
 
 Variant FromJson(const json& value) {
   if (value.is_null()) return Variant();

@@ -18,4 +18,8 @@ int RunReport(const std::vector<std::string>& args);
 // an empty argument). Throws std::invalid_argument for a call that is not one, and whatever the function throws.
 platform::Variant CallFromJson(functions::Ttallyx10& tallyx, const nlohmann::json& line);
 
+// A command-line argument: a text, or num:12.5, bool:true, date:2024-03-01, empty: and text:... Throws
+// std::invalid_argument for a prefix whose value does not read.
+platform::Variant ParseArgument(const std::string& arg);
+
 }  // namespace tallyx::cli

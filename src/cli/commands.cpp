@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/call_command.h"
+#include "cli/formula_command.h"
 
 namespace tallyx::cli {
 
@@ -11,6 +12,9 @@ const std::vector<Command>& Commands() {
       {"call", "call FUNCTION ARG...", "call a worksheet function (tallyx call --help)", RunCall},
       {"dataset", "dataset build|dump DIR", "make a data set from JSON, or print one as JSON", RunDataset},
       {"report", "report REPORT.json COMPANY", "print a report of worksheet-function results", RunReport},
+      {"formula", "formula FORMULA", "read a formula's function code and arguments (tallyx formula --help)",
+       RunFormula},
+      {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
   };
   return commands;
 }

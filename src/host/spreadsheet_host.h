@@ -36,9 +36,13 @@ struct Range {
 enum class Calculation { kAutomatic, kManual, kSemiAutomatic };
 
 // Excel's error values as they reach a cell or come back from Evaluate (#NAME?, #VALUE!, ...).
-inline constexpr int32_t kErrorName = 2029;
+inline constexpr int32_t kErrorNull = 2000;
+inline constexpr int32_t kErrorDiv0 = 2007;
 inline constexpr int32_t kErrorValue = 2015;
 inline constexpr int32_t kErrorRef = 2023;
+inline constexpr int32_t kErrorName = 2029;
+inline constexpr int32_t kErrorNum = 2036;
+inline constexpr int32_t kErrorNA = 2042;
 
 class SpreadsheetHost {
  public:
@@ -56,7 +60,10 @@ class SpreadsheetHost {
   // A text starting with "=" becomes a formula; anything else a constant.
   virtual void SetFormula(Cell cell, std::string_view formula) = 0;
 
-  // The value of an expression in the active sheet's context (a formula without "=", a reference, a name).
+  // The value of an expression in the active sheet's context (a formula with or without "=", a reference, a
+  // name). A reference gives the cell's value. An expression that cannot be evaluated gives an error value. A
+  // result that is no single value (a range of several cells, an array) throws HostError from Excel's host;
+  // the in-memory workbook refuses such expressions with an error value.
   virtual platform::Variant Evaluate(std::string_view expression) = 0;
 
   virtual Calculation GetCalculation() = 0;

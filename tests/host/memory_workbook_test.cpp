@@ -36,6 +36,8 @@ TEST(MemoryWorkbook, ValuesFormulasAndConstants) {
   EXPECT_EQ(book.Value({5, 1}), Variant::Double(42));
   EXPECT_TRUE(book.Value({9, 9}).IsEmpty());
   EXPECT_EQ(book.Formula({9, 9}), "");
+  book.SetValue({6, 1}, Variant::Error(kErrorNA));
+  EXPECT_EQ(book.Formula({6, 1}), "#N/A");
   EXPECT_THROW(book.Value({0, 1}), HostError);
   EXPECT_THROW(book.SetValue({1, 16385}, Variant::Double(1)), HostError);
 }
@@ -48,7 +50,7 @@ TEST(MemoryWorkbook, EvaluatesReferencesNumbersAndTexts) {
   EXPECT_EQ(book.Evaluate("\"YEAR TO \"\"DATE\"\"\""), Variant::Text("YEAR TO \"DATE\""));
   EXPECT_EQ(book.Evaluate(" 101 "), Variant::Double(101));
   EXPECT_EQ(book.Evaluate("NoSuchName"), Variant::Error(kErrorName));
-  EXPECT_EQ(book.Evaluate("\"open"), Variant::Error(kErrorName));
+  EXPECT_EQ(book.Evaluate("\"open"), Variant::Error(kErrorValue));
 }
 
 TEST(MemoryWorkbook, SelectionCalculationAndNewWorkbook) {
@@ -90,6 +92,31 @@ TEST(MemoryWorkbook, ComputedValueOfAFormulaCell) {
   book.SetComputedValue({1, 2}, Variant::Double(1500));
   EXPECT_EQ(book.Value({1, 2}), Variant::Double(1500));
   EXPECT_EQ(book.Formula({1, 2}), "=GLBalance(A1,B1)");
+}
+
+TEST(MemoryWorkbook, SheetsAndNames) {
+  MemoryWorkbook book;
+  EXPECT_TRUE(book.HasSheet("sheet1"));
+  book.AddSheet("Data 2024");
+  book.SetValue("data 2024", {3, 2}, Variant::Text("x"));
+  EXPECT_EQ(book.Value("Data 2024", {3, 2}), Variant::Text("x"));
+  EXPECT_TRUE(book.Value({3, 2}).IsEmpty());  // not on the active sheet
+  for (const char* bad :
+       {"", "Sheet1", "SHEET1", "a:b", "a/b", "a?", "a*", "[a]", "'a", "a'", "0123456789012345678901234567890x"}) {
+    EXPECT_THROW(book.AddSheet(bad), HostError) << bad;
+  }
+  EXPECT_THROW(book.Value("Nope", {1, 1}), HostError);
+  book.DefineName("Company", "='Data 2024'!$B$3");
+  EXPECT_EQ(book.Evaluate("COMPANY"), Variant::Text("x"));
+  book.DefineName("company", "=1");  // redefines, whatever the case
+  EXPECT_EQ(book.Evaluate("Company"), Variant::Double(1));
+  for (const char* bad : {"", "A1", "1abc", "TRUE", "R1C1", "RC", "a b", "a-b"}) {
+    EXPECT_THROW(book.DefineName(bad, "=1"), HostError) << bad;
+  }
+  EXPECT_THROW(book.DefineName("Rate", "0.15"), HostError);
+  book.NewWorkbook();  // names and sheets belong to their workbook
+  EXPECT_EQ(book.Evaluate("Company"), Variant::Error(kErrorName));
+  EXPECT_FALSE(book.HasSheet("Data 2024"));
 }
 
 }  // namespace

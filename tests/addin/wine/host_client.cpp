@@ -25,6 +25,8 @@
 #include "addin/ribbon.h"
 #include "addin/version_reader.h"
 #include "checks.h"
+#include "formula/drill_down.h"
+#include "formula/formula_reader.h"
 #include "script_object.h"
 #include "tallyx_h.h"
 
@@ -334,6 +336,7 @@ struct FakeExcel {
   int workbooks_added = 0;
   std::vector<std::wstring> replace_args;
   bool selection_is_range = true;
+  bool selection_is_cell = false;  // the one cell $C$4
   const ComPtr<ScriptObject> application = ComPtr<ScriptObject>::Adopt(new ScriptObject());
 
   static void SetText(VARIANT* r, const std::wstring& text) {
@@ -400,7 +403,9 @@ struct FakeExcel {
       return S_OK;
     });
     application->On(L"Selection", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      if (selection_is_range) {
+      if (selection_is_cell) {
+        SetObject(r, Range(L"$C$4", 4, 3));
+      } else if (selection_is_range) {
         SetObject(r, Range(L"$B$3:$D$7", 3, 2, 5, 3));
       } else {
         auto* chart = new ScriptObject();
@@ -419,9 +424,35 @@ struct FakeExcel {
       SetObject(r, Range(address, cell->row, cell->column));
       return S_OK;
     });
+    // As Excel's Evaluate: a Range object for a reference, an array of the values for a range, the value of
+    // a name, and #NAME? for anything else.
     application->On(L"Evaluate", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
-      const std::wstring expression = args.at(0)->bstrVal;
-      if (values.count(expression)) {
+      std::wstring expression = args.at(0)->bstrVal;
+      if (!expression.empty() && expression[0] == L'=') expression.erase(0, 1);
+      const std::string text = Utf8(expression);
+      const size_t colon = text.find(':');
+      if (const auto cell = tallyx::host::ParseCellAddress(text)) {
+        SetObject(r, Range(Utf16(tallyx::host::CellAddress(*cell)), cell->row, cell->column));
+      } else if (colon != std::string::npos && tallyx::host::ParseCellAddress(text.substr(0, colon)) &&
+                 tallyx::host::ParseCellAddress(text.substr(colon + 1))) {
+        const auto first = *tallyx::host::ParseCellAddress(text.substr(0, colon));
+        const auto last = *tallyx::host::ParseCellAddress(text.substr(colon + 1));
+        SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(last.row - first.row + 1), 1},
+                                    {static_cast<ULONG>(last.column - first.column + 1), 1}};
+        SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
+        for (int row = first.row; row <= last.row; ++row) {
+          for (int column = first.column; column <= last.column; ++column) {
+            const std::wstring address = Utf16(tallyx::host::CellAddress({row, column}));
+            VARIANT item;
+            tallyx::addin::ToComVariant(values.count(address) ? values[address] : Variant(), &item);
+            LONG index[2] = {row - first.row + 1, column - first.column + 1};
+            SafeArrayPutElement(array, index, &item);
+            VariantClear(&item);
+          }
+        }
+        r->vt = VT_ARRAY | VT_VARIANT;
+        r->parray = array;
+      } else if (values.count(expression)) {
         tallyx::addin::ToComVariant(values[expression], r);
       } else {
         r->vt = VT_ERROR;
@@ -490,6 +521,36 @@ void TestExcelHost() {
   excel.values[L"Company"] = Variant::Text("C:\\Pastel\\Demo");
   CHECK(host.Evaluate("Company") == Variant::Text("C:\\Pastel\\Demo"));
   CHECK(host.Evaluate("NoSuchName") == Variant::Error(2029));
+  // A reference comes back as a Range, read through its value; a range of cells is no single value.
+  CHECK(host.Evaluate("A1") == Variant::Text("C:\\Pastel\\Demo"));
+  CHECK(host.Evaluate("=$A$2") == Variant::Double(12.5));
+  CHECK(host.Evaluate("A1:A1") == Variant::Text("C:\\Pastel\\Demo"));
+  bool several = false;
+  try {
+    host.Evaluate("A1:B2");
+  } catch (const tallyx::host::HostError&) {
+    several = true;
+  }
+  CHECK(several);
+
+  // The formula reader and the drill-down inputs over Excel's host.
+  excel.values[L"$B$1"] = Variant::Text("month 3");
+  const auto args = tallyx::formula::ReadFormulaArguments("=GLBalance(A1,A1:B2,\"1000000\",Company,+B1)", host);
+  CHECK(args.values() == (std::vector<std::string>{"C:\\Pastel\\Demo", "", "1000000", "C:\\Pastel\\Demo", "month 3"}));
+  excel.selection_is_cell = true;
+  excel.formulas[L"$C$4"] = L"=UnpostItem($A$1,B1,\"abc\")";
+  excel.values[L"$C$4"] = Variant::Double(250.5);
+  const auto details = tallyx::formula::ReadDetailsInputs(host);
+  CHECK(details && details->FunctionType == 50 && details->CompanyPath == "C:\\Pastel\\Demo" &&
+        details->AccountText == "abc" && details->Qualifier == "month 3");
+  const auto transactions = tallyx::formula::ReadTransactionsInputs(host);
+  CHECK(transactions && transactions->AccountText == "month 3" && transactions->FormulaResult == 250.5 &&
+        transactions->Param3 == "ABC");
+  excel.formulas[L"$C$4"] = L"=GetVersion($A$1)";
+  CHECK(!tallyx::formula::ReadDetailsInputs(host));
+  excel.selection_is_cell = false;
+  excel.selection_is_range = true;
+  CHECK(!tallyx::formula::ReadDetailsInputs(host));  // several cells
 
   CHECK(host.GetCalculation() == Calculation::kAutomatic);
   host.SetCalculation(Calculation::kManual);

@@ -49,6 +49,11 @@ class ScriptObject final : public IDispatch {
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO* exception, UINT*) override {
+    if (id == DISPID_VALUE) {  // the default member: a member named Value answers it, as a Range's does
+      for (size_t m = 0; m < members_.size(); ++m) {
+        if (_wcsicmp(members_[m].name.c_str(), L"Value") == 0) id = static_cast<DISPID>(m + 1);
+      }
+    }
     if (id < 1 || static_cast<size_t>(id) > members_.size()) return DISP_E_MEMBERNOTFOUND;
     std::vector<VARIANT*> args;
     for (UINT i = params->cArgs; i > 0; --i) args.push_back(&params->rgvarg[i - 1]);
