@@ -13,7 +13,6 @@
 // the ratio as `x_floor` (function time / floor time).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +20,7 @@
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
+#include "floor.h"
 #include "functions/tallyx10.h"
 #include "pastel/file_table.h"
 #include "support/temp_dir.h"
@@ -28,6 +28,7 @@
 namespace tallyx {
 namespace {
 
+using bench::RawFile;
 using nlohmann::json;
 using platform::Variant;
 
@@ -41,14 +42,6 @@ std::string CodeOf(int k) { return std::to_string(100000 + 180 * k); }
 class DataSet {
  public:
   DataSet() {
-    json starts = json::array(), ends = json::array();
-    for (int m = 0; m < 12; ++m) {
-      char s[16], e[16];
-      std::snprintf(s, sizeof s, "%04d-%02d-01", 2024 + (m + 2) / 12, (m + 2) % 12 + 1);
-      std::snprintf(e, sizeof e, "%04d-%02d-28", 2024 + (m + 2) / 12, (m + 2) % 12 + 1);
-      starts.push_back(s);
-      ends.push_back(e);
-    }
     json customers = json::array();
     const json this_year = json::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     const json last_year = json::array({0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
@@ -62,10 +55,7 @@ class DataSet {
     json description = {
         {"version", 20},
         {"files",
-         {{"accprmgl.dat",
-           {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}, {"ThisYearStart", starts}, {"ThisYearEnd", ends}}}},
-          {"accmas.dat", json::array()},
-          {"accmasd.dat", customers}}}};
+         {{"accprmgl.dat", {bench::BenchParameters(6)}}, {"accmas.dat", json::array()}, {"accmasd.dat", customers}}}};
     dataset::BuildDataSet(dir_.dir(), description);
   }
   std::string dir() const { return dir_.dir(); }
@@ -79,30 +69,6 @@ const DataSet& Data() {
   return data;
 }
 
-// BTRCALL on one position block, with a record buffer and a key buffer.
-class RawFile {
- public:
-  int16_t Call(uint16_t op, int8_t key_number = 0) {
-    uint32_t length = sizeof record_;
-    return btrieve::EngineBtrCall(op, position_, record_, &length, key_, sizeof key_, key_number);
-  }
-  int16_t Open(const std::string& path) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, path.data(), path.size());
-    return Call(btrieve::kOpOpen);
-  }
-  void SetKey(const void* bytes, size_t size) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, bytes, size);
-  }
-  const uint8_t* record() const { return record_; }
-
- private:
-  uint8_t position_[btrieve::kPositionBlockSize] = {};
-  uint8_t record_[4096] = {};
-  uint8_t key_[btrieve::kMaxKeyLength] = {};
-};
-
 enum class Kind { kSingle, kCodeRange, kWholeCategory };
 
 int FieldOffset(const char* name) { return pastel::LayoutOf(pastel::FileId::kAccmasd)[name].Locate(20)->offset; }
@@ -111,11 +77,7 @@ int FieldOffset(const char* name) { return pastel::LayoutOf(pastel::FileId::kAcc
 int FloorCall(const std::string& dir, Kind kind) {
   static const int code_at = FieldOffset("CustomerCode");
   static const int category_at = FieldOffset("CategoryNo");
-  RawFile prmgl;
-  for (int pass = 0; pass < 2; ++pass) {  // detection, then the current period
-    if (prmgl.Open(dir + "accprmgl.dat") != 0 || prmgl.Call(btrieve::kOpGetFirst) != 0) return -1;
-    prmgl.Call(btrieve::kOpClose);
-  }
+  if (!bench::ReadParameterFile(dir, 2)) return -1;  // detection, then the current period
   RawFile accmasd;
   if (accmasd.Open(dir + "accmasd.dat") != 0) return -1;
   int read = 0;
@@ -147,8 +109,7 @@ void Floor(benchmark::State& state, Kind kind, int expected_read) {
   for (auto _ : state) {
     if (FloorCall(dir, kind) != expected_read) state.SkipWithError("floor sequence failed");
   }
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  bench::CountCalls(state);
 }
 
 // Year to date in period 6: six movements of 1 and last year's 13 of 0.5, 12.5 per customer.
@@ -158,22 +119,18 @@ void Function(benchmark::State& state, Kind kind, int customers) {
   functions::Ttallyx10 tallyx(session);
   const Variant period = Variant::Text("YEAR TO DATE 6");
   const double expected = 12.5 * customers;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const Variant v =
-        kind == Kind::kWholeCategory
-            ? tallyx.Call("SLCatBalance", Variant::Text(dir), Variant::Integer(kCategory), period, Variant::Integer(0))
-            : tallyx.Call("SLBalance", Variant::Text(dir), Variant::Text(kind == Kind::kSingle ? kOneCustomer : kRange),
-                          period, Variant::Integer(0));
-    if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
-  }
-  const auto middle = std::chrono::steady_clock::now();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) FloorCall(dir, kind);
-  const auto end = std::chrono::steady_clock::now();
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["x_floor"] =
-      std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
+  bench::TimeAgainstFloor(
+      state,
+      [&] {
+        const Variant v = kind == Kind::kWholeCategory
+                              ? tallyx.Call("SLCatBalance", Variant::Text(dir), Variant::Integer(kCategory), period,
+                                            Variant::Integer(0))
+                              : tallyx.Call("SLBalance", Variant::Text(dir),
+                                            Variant::Text(kind == Kind::kSingle ? kOneCustomer : kRange), period,
+                                            Variant::Integer(0));
+        if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
+      },
+      [&] { FloorCall(dir, kind); });
 }
 
 void BM_SLBalance_OneCustomer(benchmark::State& state) { Function(state, Kind::kSingle, 1); }

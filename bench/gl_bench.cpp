@@ -11,7 +11,6 @@
 // reports the ratio as `x_floor` (function time / floor time).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,12 +19,14 @@
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
+#include "floor.h"
 #include "functions/tallyx10.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
 
+using bench::RawFile;
 using nlohmann::json;
 using platform::Variant;
 
@@ -39,14 +40,6 @@ std::string CodeOf(int k) { return std::to_string(1000000 + 800 * k); }
 class DataSet {
  public:
   DataSet() {
-    json starts = json::array(), ends = json::array();
-    for (int m = 0; m < 12; ++m) {
-      char s[16], e[16];
-      std::snprintf(s, sizeof s, "%04d-%02d-01", 2024 + (m + 2) / 12, (m + 2) % 12 + 1);
-      std::snprintf(e, sizeof e, "%04d-%02d-28", 2024 + (m + 2) / 12, (m + 2) % 12 + 1);
-      starts.push_back(s);
-      ends.push_back(e);
-    }
     json accounts = json::array();
     for (int k = 0; k < kAccounts; ++k) {
       json year = json::array(), last = json::array();
@@ -60,12 +53,8 @@ class DataSet {
                           {"ThisYear", year},
                           {"LastYear", last}});
     }
-    json description = {
-        {"version", 20},
-        {"files",
-         {{"accprmgl.dat",
-           {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}, {"ThisYearStart", starts}, {"ThisYearEnd", ends}}}},
-          {"accmas.dat", accounts}}}};
+    json description = {{"version", 20},
+                        {"files", {{"accprmgl.dat", {bench::BenchParameters(6)}}, {"accmas.dat", accounts}}}};
     dataset::BuildDataSet(dir_.dir(), description);
   }
   std::string dir() const { return dir_.dir(); }
@@ -79,37 +68,9 @@ const DataSet& Data() {
   return data;
 }
 
-// BTRCALL on one position block, with a record buffer and a key buffer.
-class RawFile {
- public:
-  int16_t Call(uint16_t op, int8_t key_number = 0) {
-    uint32_t length = sizeof record_;
-    return btrieve::EngineBtrCall(op, position_, record_, &length, key_, sizeof key_, key_number);
-  }
-  int16_t Open(const std::string& path) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, path.data(), path.size());
-    return Call(btrieve::kOpOpen);
-  }
-  void SetKey(const std::string& code) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, code.data(), code.size());
-  }
-  const uint8_t* record() const { return record_; }
-
- private:
-  uint8_t position_[btrieve::kPositionBlockSize] = {};
-  uint8_t record_[4096] = {};
-  uint8_t key_[btrieve::kMaxKeyLength] = {};
-};
-
 // The floor of one GLBalance call: returns the number of accounts read.
 int FloorCall(const std::string& dir, bool range) {
-  RawFile prmgl;
-  for (int pass = 0; pass < 2; ++pass) {  // detection, then the current period
-    if (prmgl.Open(dir + "accprmgl.dat") != 0 || prmgl.Call(btrieve::kOpGetFirst) != 0) return -1;
-    prmgl.Call(btrieve::kOpClose);
-  }
+  if (!bench::ReadParameterFile(dir, 2)) return -1;  // detection, then the current period
   RawFile accmas;
   if (accmas.Open(dir + "accmas.dat") != 0) return -1;
   int read = 0;
@@ -132,8 +93,7 @@ void Floor(benchmark::State& state, bool range) {
   for (auto _ : state) {
     if (FloorCall(dir, range) < 0) state.SkipWithError("floor sequence failed");
   }
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  bench::CountCalls(state);
 }
 
 void Function(benchmark::State& state, bool range, double expected) {
@@ -142,18 +102,13 @@ void Function(benchmark::State& state, bool range, double expected) {
   functions::Ttallyx10 tallyx(session);
   const Variant account = Variant::Text(range ? kRange : kOneAccount);
   const Variant period = Variant::Text("YEAR TO DATE");
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const Variant v = tallyx.Call("GLBalance", Variant::Text(dir), account, period);
-    if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
-  }
-  const auto middle = std::chrono::steady_clock::now();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) FloorCall(dir, range);
-  const auto end = std::chrono::steady_clock::now();
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["x_floor"] =
-      std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
+  bench::TimeAgainstFloor(
+      state,
+      [&] {
+        const Variant v = tallyx.Call("GLBalance", Variant::Text(dir), account, period);
+        if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
+      },
+      [&] { FloorCall(dir, range); });
 }
 
 // Year to date in period 6: income accounts (odd k) k * 6 + 0.25 * 21; balance-sheet accounts (even k) the

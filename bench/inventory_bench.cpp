@@ -11,7 +11,6 @@
 // reports the ratio as `x_floor` (function time / floor time).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -20,12 +19,14 @@
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
+#include "floor.h"
 #include "functions/tallyx10.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
 
+using bench::RawFile;
 using nlohmann::json;
 using platform::Variant;
 
@@ -83,37 +84,9 @@ const DataSet& Data() {
   return data;
 }
 
-// BTRCALL on one position block, with a record buffer and a key buffer.
-class RawFile {
- public:
-  int16_t Call(uint16_t op, int8_t key_number = 0) {
-    uint32_t length = sizeof record_;
-    return btrieve::EngineBtrCall(op, position_, record_, &length, key_, sizeof key_, key_number);
-  }
-  int16_t Open(const std::string& path) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, path.data(), path.size());
-    return Call(btrieve::kOpOpen);
-  }
-  // Blank-padded texts at their key offsets.
-  void SetKey(const std::string& text, int start, int width) {
-    if (start == 0) std::memset(key_, 0, sizeof key_);
-    std::memset(key_ + start, ' ', static_cast<size_t>(width));
-    std::memcpy(key_ + start, text.data(), text.size());
-  }
-  const uint8_t* record() const { return record_; }
-
- private:
-  uint8_t position_[btrieve::kPositionBlockSize] = {};
-  uint8_t record_[4096] = {};
-  uint8_t key_[btrieve::kMaxKeyLength] = {};
-};
-
 // The floor of one call: the number of item-in-store records read, or -1.
 int FloorCall(const std::string& dir, bool category) {
-  RawFile prmgl;
-  if (prmgl.Open(dir + "accprmgl.dat") != 0 || prmgl.Call(btrieve::kOpGetFirst) != 0) return -1;
-  prmgl.Call(btrieve::kOpClose);
+  if (!bench::ReadParameterFile(dir, 1)) return -1;  // detection
   RawFile prd, stkst, stklk;
   if (prd.Open(dir + "accPrd.dat") != 0 || stkst.Open(dir + "accstkst.dat") != 0 ||
       stklk.Open(dir + "accstklk.dat") != 0) {
@@ -121,16 +94,16 @@ int FloorCall(const std::string& dir, bool category) {
   }
   int read = 0;
   auto in_store = [&](const std::string& item) {
-    stkst.SetKey(item, 0, 15);
-    stkst.SetKey("001", 15, 3);
+    stkst.SetKeyText(item, 0, 15);
+    stkst.SetKeyText("001", 15, 3);
     if (stkst.Call(btrieve::kOpGetEqual, 1) == 0) ++read;
   };
   if (!category) {
-    prd.SetKey(ItemCode(kOneItem), 0, 15);
+    prd.SetKeyText(ItemCode(kOneItem), 0, 15);
     if (prd.Call(btrieve::kOpGetEqual, 0) == 0) in_store(ItemCode(kOneItem));
   } else {
-    prd.SetKey("C3", 0, 3);
-    prd.SetKey("", 3, 15);
+    prd.SetKeyText("C3", 0, 3);
+    prd.SetKeyText("", 3, 15);
     for (int16_t s = prd.Call(btrieve::kOpGetGreaterOrEqual, 2); s == 0; s = prd.Call(btrieve::kOpGetNext, 2)) {
       if (std::memcmp(prd.record(), "C3 ", 3) != 0) break;
       in_store(std::string(reinterpret_cast<const char*>(prd.record()) + 3, 15));
@@ -145,8 +118,7 @@ void Floor(benchmark::State& state, bool category) {
   for (auto _ : state) {
     if (FloorCall(dir, category) != (category ? kItems / kCategories : 1)) state.SkipWithError("floor failed");
   }
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  bench::CountCalls(state);
 }
 
 void Function(benchmark::State& state, bool category, double expected) {
@@ -158,18 +130,13 @@ void Function(benchmark::State& state, bool category, double expected) {
   const Variant store = Variant::Text("001");
   const Variant period = Variant::Text(category ? "MONTH 4" : "YEAR TO DATE 6");
   const char* name = category ? "ICCatValue" : "ICStock";
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const Variant v = tallyx.Call(name, company, code, store, period);
-    if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
-  }
-  const auto middle = std::chrono::steady_clock::now();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) FloorCall(dir, category);
-  const auto end = std::chrono::steady_clock::now();
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["x_floor"] =
-      std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
+  bench::TimeAgainstFloor(
+      state,
+      [&] {
+        const Variant v = tallyx.Call(name, company, code, store, period);
+        if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
+      },
+      [&] { FloorCall(dir, category); });
 }
 
 // On hand at the end of period 6: opening 10 plus this year's purchases less sales, k * 6.
