@@ -5,6 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "cli/commands.h"
 #include "cli/record_manager.h"
 #include "functions/function_table.h"
 #include "functions/tallyx10.h"
@@ -128,19 +129,7 @@ int RunCall(const std::vector<std::string>& args) {
   pastel::Session session(kRecordManager);
   functions::Ttallyx10 tallyx(session);
   if (!args.empty() && args[0] == "--batch") {
-    if (args.size() > 2) {
-      PrintCallUsage();
-      return 2;
-    }
-    if (args.size() == 2) {
-      std::ifstream in(args[1]);
-      if (!in) {
-        std::fprintf(stderr, "tallyx: cannot read %s\n", args[1].c_str());
-        return 2;
-      }
-      return RunBatch(tallyx, in);
-    }
-    return RunBatch(tallyx, std::cin);
+    return RunBatchInput(args, PrintCallUsage, [&](std::istream& in) { return RunBatch(tallyx, in); });
   }
   size_t first = 0;
   const bool as_json = !args.empty() && args[0] == "--json";

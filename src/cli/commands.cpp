@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 
 #include "cli/call_command.h"
 #include "cli/formula_command.h"
@@ -29,6 +31,20 @@ int RunCommand(const std::vector<std::string>& args) {
   }
   std::fprintf(stderr, "tallyx: unknown command '%s' (see tallyx --help)\n", args[0].c_str());
   return 2;
+}
+
+int RunBatchInput(const std::vector<std::string>& args, void (*usage)(), const std::function<int(std::istream&)>& run) {
+  if (args.size() > 2) {
+    usage();
+    return 2;
+  }
+  if (args.size() == 1) return run(std::cin);
+  std::ifstream in(args[1]);
+  if (!in) {
+    std::fprintf(stderr, "tallyx: cannot read %s\n", args[1].c_str());
+    return 2;
+  }
+  return run(in);
 }
 
 }  // namespace tallyx::cli

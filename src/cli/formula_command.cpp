@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/call_command.h"
+#include "cli/commands.h"
 #include "formula/drill_down.h"
 #include "formula/formula_reader.h"
 #include "formula/function_codes.h"
@@ -166,21 +167,8 @@ int RunFormula(const std::vector<std::string>& args) {
     PrintFormulaUsage();
     return 2;
   }
-  if (args[0] == "--batch") {
-    if (args.size() > 2) {
-      PrintFormulaUsage();
-      return 2;
-    }
-    if (args.size() == 2) {
-      std::ifstream in(args[1]);
-      if (!in) {
-        std::fprintf(stderr, "tallyx: cannot read %s\n", args[1].c_str());
-        return 2;
-      }
-      return RunBatch(in);
-    }
-    return RunBatch(std::cin);
-  }
+  if (args[0] == "--batch")
+    return RunBatchInput(args, PrintFormulaUsage, [](std::istream& in) { return RunBatch(in); });
 
   Options options;
   host::MemoryWorkbook book;

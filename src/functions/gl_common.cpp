@@ -20,38 +20,28 @@ void ForEachListedAccount(pastel::PastelFile* accmas, const formula::AccountList
       });
 }
 
-namespace {
-
-template <typename Read>
-Periods Collect(Read read) {
-  Periods p{};
-  for (int r = 1; r <= pastel::kPeriods; ++r) p[static_cast<size_t>(r - 1)] = read(r);
-  return p;
-}
-
-}  // namespace
-
 Periods ThisYearOf(const Accmas& a) {
-  return Collect([&](int r) { return a.ThisYear(r); });
+  return CollectPeriods([&](int r) { return a.ThisYear(r); });
 }
 Periods LastYearOf(const Accmas& a) {
-  return Collect([&](int r) { return a.LastYear(r); });
+  return CollectPeriods([&](int r) { return a.LastYear(r); });
 }
 Budgets BudgetsOf(const Accmas& a) {
-  return {Collect([&](int r) { return a.BudgetThisYear(r); }), Collect([&](int r) { return a.BudgetLastYear(r); }),
-          Collect([&](int r) { return a.BudgetNextYear(r); })};
+  return {CollectPeriods([&](int r) { return a.BudgetThisYear(r); }),
+          CollectPeriods([&](int r) { return a.BudgetLastYear(r); }),
+          CollectPeriods([&](int r) { return a.BudgetNextYear(r); })};
 }
 Periods ThisYearOf(const pastel::Acccbcur& c) {
-  return Collect([&](int r) { return c.ThisYear(r); });
+  return CollectPeriods([&](int r) { return c.ThisYear(r); });
 }
 Periods LastYearOf(const pastel::Acccbcur& c) {
-  return Collect([&](int r) { return c.LastYear(r); });
+  return CollectPeriods([&](int r) { return c.LastYear(r); });
 }
 Periods HistoryBalanceOf(const pastel::Accmasb& h, int year) {
-  return Collect([&](int r) { return h.HistBalance(year, r); });
+  return CollectPeriods([&](int r) { return h.HistBalance(year, r); });
 }
 Periods HistoryBudgetOf(const pastel::Accmasb& h, int year) {
-  return Collect([&](int r) { return h.HistBudget(year, r); });
+  return CollectPeriods([&](int r) { return h.HistBudget(year, r); });
 }
 
 int64_t FinancialCategoryNumber(const std::string& code) {

@@ -13,6 +13,14 @@ namespace tallyx::functions {
 // Per-period figures 1..13 of one year; index 0 holds period 1.
 using Periods = std::array<double, 13>;
 
+// Periods 1..13 read one by one through `read(r)`.
+template <typename Read>
+Periods CollectPeriods(Read read) {
+  Periods p{};
+  for (size_t i = 0; i < p.size(); ++i) p[i] = read(static_cast<int>(i) + 1);
+  return p;
+}
+
 // The sum of periods first..last; periods outside 1..13 add nothing.
 double SumPeriods(const Periods& p, int first, int last);
 

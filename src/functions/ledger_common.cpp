@@ -8,17 +8,6 @@
 #include "platform/variant.h"
 
 namespace tallyx::functions {
-namespace {
-
-template <typename Read>
-Periods Collect(Read read) {
-  Periods p{};
-  for (int r = 1; r <= pastel::kPeriods; ++r) p[static_cast<size_t>(r - 1)] = read(r);
-  return p;
-}
-
-}  // namespace
-
 void SumCodeList(pastel::PastelFile* master, Ledger ledger, const std::string& argument,
                  const std::function<double(const pastel::PastelFile&)>& value, Total& total) {
   if (master == nullptr) return;
@@ -45,28 +34,28 @@ void SumCodeList(pastel::PastelFile* master, Ledger ledger, const std::string& a
 }
 
 Periods MovementsThisYear(const pastel::Accmasd& c, bool foreign) {
-  return Collect([&](int r) { return foreign ? c.ForeignThisYear(r) : c.BalanceThisYear(r); });
+  return CollectPeriods([&](int r) { return foreign ? c.ForeignThisYear(r) : c.BalanceThisYear(r); });
 }
 Periods MovementsLastYear(const pastel::Accmasd& c, bool foreign) {
-  return Collect([&](int r) { return foreign ? c.ForeignLastYear(r) : c.BalanceLastYear(r); });
+  return CollectPeriods([&](int r) { return foreign ? c.ForeignLastYear(r) : c.BalanceLastYear(r); });
 }
 Periods SalesThisYearOf(const pastel::Accmasd& c) {
-  return Collect([&](int r) { return c.SalesThisYear(r); });
+  return CollectPeriods([&](int r) { return c.SalesThisYear(r); });
 }
 Periods SalesLastYearOf(const pastel::Accmasd& c) {
-  return Collect([&](int r) { return c.SalesLastYear(r); });
+  return CollectPeriods([&](int r) { return c.SalesLastYear(r); });
 }
 Periods MovementsThisYear(const pastel::Accmasc& s, bool foreign) {
-  return Collect([&](int r) { return foreign ? s.ForeignThisYear(r) : s.BalanceThisYear(r); });
+  return CollectPeriods([&](int r) { return foreign ? s.ForeignThisYear(r) : s.BalanceThisYear(r); });
 }
 Periods MovementsLastYear(const pastel::Accmasc& s, bool foreign) {
-  return Collect([&](int r) { return foreign ? s.ForeignLastYear(r) : s.BalanceLastYear(r); });
+  return CollectPeriods([&](int r) { return foreign ? s.ForeignLastYear(r) : s.BalanceLastYear(r); });
 }
 Periods PurchasesThisYearOf(const pastel::Accmasc& s) {
-  return Collect([&](int r) { return s.PurchasesThisYear(r); });
+  return CollectPeriods([&](int r) { return s.PurchasesThisYear(r); });
 }
 Periods PurchasesLastYearOf(const pastel::Accmasc& s) {
-  return Collect([&](int r) { return s.PurchasesLastYear(r); });
+  return CollectPeriods([&](int r) { return s.PurchasesLastYear(r); });
 }
 
 int32_t IntegerOr(const platform::Variant& v, int32_t fallback) {
