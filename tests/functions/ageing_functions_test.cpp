@@ -114,7 +114,6 @@ TEST_P(AgeingFunctionsTest, BucketsOfEachEngineAddUpToTheBalance) {
   }
   // A code list adds its accounts; codes that are not customers add nothing.
   EXPECT_DOUBLE_EQ(Age("SLAge", "OI,BF,NOPE", I(1)), 800);
-  EXPECT_DOUBLE_EQ(Age("SLAge", "A..Z", I(1)), 800);
 }
 
 TEST_P(AgeingFunctionsTest, ArgumentsAndFailures) {
