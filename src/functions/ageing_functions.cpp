@@ -76,15 +76,15 @@ AgeBuckets AgeAccount(const AgeingFiles& files, char ledger, const AgedAccount& 
   AgeingRule rule;
   rule.engine = engine;
   rule.age_date = age_date;
-  rule.period_days =
-      account.month_terms ? pastel::kDefaultAgeingDays : TermsDayCount(pastel::Accprmdc(*files.accprmdc), account.terms_days);
+  rule.period_days = account.month_terms ? pastel::kDefaultAgeingDays
+                                         : TermsDayCount(pastel::Accprmdc(*files.accprmdc), account.terms_days);
   if (rule.period_days <= 0) rule.period_days = pastel::kDefaultAgeingDays;
   if (account.open_item) {
     std::vector<AgeingItem> items;
     pastel::WalkOpenItems(files.accoi, ledger, account.code, [&](const PastelFile& f) {
       const pastel::Accoi item(f);
-      items.push_back({item.DocKind(), item.GroupRef(), static_cast<double>(item.DocDate().Serial()),
-                       sign * item.Amount()});
+      items.push_back(
+          {item.DocKind(), item.GroupRef(), static_cast<double>(item.DocDate().Serial()), sign * item.Amount()});
     });
     return AgeOpenItems(items, rule);
   }
@@ -109,8 +109,8 @@ Variant Age(pastel::Session& session, Variant& company, const Variant& account, 
   if (pastel::GetCurrentPeriod(session) == -1) return kZero;
   pastel::FileGuard files(session);
   const FileId master_id = customers ? FileId::kAccmasd : FileId::kAccmasc;
-  for (const FileId id : {master_id, FileId::kAccoi, FileId::kAcchisth, FileId::kAcchistl, FileId::kAcctrn,
-                          FileId::kAccprmdc}) {
+  for (const FileId id :
+       {master_id, FileId::kAccoi, FileId::kAcchisth, FileId::kAcchistl, FileId::kAcctrn, FileId::kAccprmdc}) {
     if (!files.Open(id)) return kZero;
   }
   PastelFile* accprmdc = session.Loaded(FileId::kAccprmdc);
@@ -180,17 +180,10 @@ Variant SLItem(pastel::Session& session, Variant company, const Variant& account
                                    return;
                                  }
                                  switch (value) {
-                                   case 1:
-                                     total.Add(line.LineTotal());
-                                     break;
-                                   case 2:
-                                     total.Add(line.NetValue());
-                                     break;
-                                   case 3:
-                                     total.Add(line.Quantity());
-                                     break;
-                                   default:
-                                     break;
+                                   case 1: total.Add(line.LineTotal()); break;
+                                   case 2: total.Add(line.NetValue()); break;
+                                   case 3: total.Add(line.Quantity()); break;
+                                   default: break;
                                  }
                                });
   return total.Result();

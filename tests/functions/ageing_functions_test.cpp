@@ -17,7 +17,10 @@ Variant T(const std::string& s) { return Variant::Text(s); }
 Variant I(int i) { return Variant::Integer(i); }
 
 json Master(const char* key, const char* code, int open_item, int month_terms, double balance) {
-  return {{key, code}, {"OpenItem", open_item}, {"MonthTerms", month_terms}, {"TermsDays", 14},
+  return {{key, code},
+          {"OpenItem", open_item},
+          {"MonthTerms", month_terms},
+          {"TermsDays", 14},
           {"BalanceThisYear", {balance}}};
 }
 
@@ -31,8 +34,8 @@ json Trn(const char* ledger, const char* code, const char* date, double amount) 
 }
 
 json Line(int type, const char* item, int period, double total, double net, double qty, const char* store) {
-  return {{"DocType", type}, {"DocNumber", "1"}, {"ItemCode", item},  {"AccountCode", "OI"}, {"Period", period},
-          {"LineTotal", total}, {"NetValue", net}, {"Quantity", qty}, {"StoreCode", store}};
+  return {{"DocType", type},    {"DocNumber", "1"}, {"ItemCode", item}, {"AccountCode", "OI"}, {"Period", period},
+          {"LineTotal", total}, {"NetValue", net},  {"Quantity", qty},  {"StoreCode", store}};
 }
 
 // Terms 14 are 21-day buckets; monthly terms are 30-day ones.
@@ -44,17 +47,13 @@ json AgeingCompany(int version) {
     for (json& l : lines) l.erase("StoreCode");
   }
   json files = {
-      {"accmasd.dat",
-       json::array({Master("CustomerCode", "OI", 1, 1, 300), Master("CustomerCode", "BF", 0, 0, 1000),
-                    Master("CustomerCode", "ZERO", 1, 1, 0)})},
-      {"accmasc.dat",
-       json::array({Master("SupplierCode", "S1", 0, 1, -500), Master("SupplierCode", "S2", 1, 1, -80)})},
-      {"accoi.dat", json::array({Item("D", "OI", "1", "INV1", "2026-12-20", 200),
-                                 Item("D", "OI", "1", "INV2", "2026-11-15", 150),
-                                 Item("D", "OI", "2", "INV2", "2026-12-10", -50),
-                                 Item("D", "ZERO", "1", "A", "2026-12-20", 100),
-                                 Item("D", "ZERO", "1", "B", "2026-10-20", -100),
-                                 Item("C", "S2", "1", "GRN1", "2026-12-30", -80)})},
+      {"accmasd.dat", json::array({Master("CustomerCode", "OI", 1, 1, 300), Master("CustomerCode", "BF", 0, 0, 1000),
+                                   Master("CustomerCode", "ZERO", 1, 1, 0)})},
+      {"accmasc.dat", json::array({Master("SupplierCode", "S1", 0, 1, -500), Master("SupplierCode", "S2", 1, 1, -80)})},
+      {"accoi.dat",
+       json::array({Item("D", "OI", "1", "INV1", "2026-12-20", 200), Item("D", "OI", "1", "INV2", "2026-11-15", 150),
+                    Item("D", "OI", "2", "INV2", "2026-12-10", -50), Item("D", "ZERO", "1", "A", "2026-12-20", 100),
+                    Item("D", "ZERO", "1", "B", "2026-10-20", -100), Item("C", "S2", "1", "GRN1", "2026-12-30", -80)})},
       {"acctrn.dat", json::array({Trn("D", "BF", "2026-12-15", 600), Trn("D", "BF", "2026-09-10", 300),
                                   Trn("D", "BF", "2026-12-20", -100), Trn("C", "S1", "2026-11-20", -700),
                                   Trn("C", "S1", "2026-12-26", 200)})},
@@ -143,16 +142,11 @@ TEST_P(AgeingFunctionsTest, ItemSales) {
     double result;
   } cases[] = {
       {"oi", "WIDGET", "", "MONTH 3", I(1), 100 - 30},  // the credit note's line reads negated
-      {"OI", "WIDGET", "", "MONTH 3", I(2), 90 - 27},
-      {"OI", "WIDGET", "", "MONTH 3", I(3), 2 - 1},
-      {"OI", "WIDGET", "", "MONTH 3", T("x"), 70},
-      {"OI", "WIDGET", "", "MONTH 3", I(7), 0},
-      {"OI", "WIDGET", "", "LAST YEAR 3", I(1), 500},
-      {"OI", "WIDGET", "", "YEAR TO DATE 13", I(1), 70},
-      {"OI", "WIDGET", "", "MONTH 4", I(1), 0},
-      {"OI", "GADGET", "", "MONTH 3", I(1), 7},
-      {"OI", "WIDG", "", "MONTH 3", I(1), 0},
-      {"BF", "WIDGET", "", "MONTH 3", I(1), 0},
+      {"OI", "WIDGET", "", "MONTH 3", I(2), 90 - 27},  {"OI", "WIDGET", "", "MONTH 3", I(3), 2 - 1},
+      {"OI", "WIDGET", "", "MONTH 3", T("x"), 70},     {"OI", "WIDGET", "", "MONTH 3", I(7), 0},
+      {"OI", "WIDGET", "", "LAST YEAR 3", I(1), 500},  {"OI", "WIDGET", "", "YEAR TO DATE 13", I(1), 70},
+      {"OI", "WIDGET", "", "MONTH 4", I(1), 0},        {"OI", "GADGET", "", "MONTH 3", I(1), 7},
+      {"OI", "WIDG", "", "MONTH 3", I(1), 0},          {"BF", "WIDGET", "", "MONTH 3", I(1), 0},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(Number("SLItem", {T(c.account), T(c.item), T(c.store), T(c.period), c.value}), c.result)

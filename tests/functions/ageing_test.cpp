@@ -29,11 +29,11 @@ TEST(AgeingBuckets, DayAndMonthLimits) {
     int days;   // day engine, 30-day terms
     int month;  // month engine
   } cases[] = {
-      {Serial(2027, 1, 1), 0, 0},    {kAgeDate + 0.5, 0, 1},       {kAgeDate, 1, 1},
-      {kAgeDate - 29, 1, 1},         {kAgeDate - 30, 2, 1},        {Serial(2026, 12, 1), 2, 1},
-      {Serial(2026, 11, 30), 2, 2},  {kAgeDate - 89, 3, 3},        {kAgeDate - 90, 4, 3},
-      {Serial(2026, 9, 1), 5, 4},    {kAgeDate - 119, 4, 4},       {kAgeDate - 120, 5, 4},
-      {Serial(2026, 8, 31), 5, 5},   {Serial(2020, 1, 1), 5, 5},
+      {Serial(2027, 1, 1), 0, 0},   {kAgeDate + 0.5, 0, 1},     {kAgeDate, 1, 1},
+      {kAgeDate - 29, 1, 1},        {kAgeDate - 30, 2, 1},      {Serial(2026, 12, 1), 2, 1},
+      {Serial(2026, 11, 30), 2, 2}, {kAgeDate - 89, 3, 3},      {kAgeDate - 90, 4, 3},
+      {Serial(2026, 9, 1), 5, 4},   {kAgeDate - 119, 4, 4},     {kAgeDate - 120, 5, 4},
+      {Serial(2026, 8, 31), 5, 5},  {Serial(2020, 1, 1), 5, 5},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BucketOf(Rule(AgeingEngine::kDays), c.date), c.days) << c.date;
@@ -119,7 +119,10 @@ TEST(AgeingBalanceForward, CreditsTakeTheOldestDebtsAndBucketsAddUpToTheBalance)
        {0, 600, 0, 0, 0, 0}},
       {"transactions below the balance: the oldest bucket holds the rest", {{b1, 600}}, 1000, {0, 600, 0, 0, 0, 400}},
       {"no transactions at all", {}, 250, {0, 0, 0, 0, 0, 250}},
-      {"bucket 0 keeps its debits while credit goes to bucket 1", {{later, 100}, {b1, -50}}, 50, {100, -50, 0, 0, 0, 0}},
+      {"bucket 0 keeps its debits while credit goes to bucket 1",
+       {{later, 100}, {b1, -50}},
+       50,
+       {100, -50, 0, 0, 0, 0}},
       {"a credit balance from the start", {{b5, -80}}, -80, {0, -80, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -137,8 +140,8 @@ TEST(AgeingBalanceForward, CreditsTakeTheOldestDebtsAndBucketsAddUpToTheBalance)
 TEST(AgeingBalance, RoundsToCentsTiesToEven) {
   const struct {
     double value, rounded;
-  } cases[] = {{0.125, 0.12}, {0.135, 0.14}, {-0.125, -0.12}, {2.675, 2.68}, {1.005, 1.0}, {10.126, 10.13},
-               {-3.3349, -3.33}, {0, 0}};
+  } cases[] = {{0.125, 0.12}, {0.135, 0.14},   {-0.125, -0.12},  {2.675, 2.68},
+               {1.005, 1.0},  {10.126, 10.13}, {-3.3349, -3.33}, {0, 0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundCentsHalfEven(c.value), c.rounded) << c.value;
 }
 
