@@ -43,6 +43,7 @@ const FunctionRegistry& Functions() {
     RegisterCustomerFunctions(r);
     RegisterSupplierFunctions(r);
     RegisterCurrencyFunctions(r);
+    RegisterAgeingFunctions(r);
     return r;
   }();
   return registry;

@@ -82,5 +82,6 @@ void RegisterInventoryFunctions(FunctionRegistry& registry);
 void RegisterCustomerFunctions(FunctionRegistry& registry);
 void RegisterSupplierFunctions(FunctionRegistry& registry);
 void RegisterCurrencyFunctions(FunctionRegistry& registry);
+void RegisterAgeingFunctions(FunctionRegistry& registry);
 
 }  // namespace tallyx::functions

@@ -123,4 +123,50 @@ int16_t FirstDocumentLine(PastelFile* accHistl, int type, std::string_view numbe
   });
 }
 
+int WalkLedgerTransactions(PastelFile* acctrn, char ledger, std::string_view account_code, const RecordVisitor& visit) {
+  if (acctrn == nullptr) return 0;
+  const FileLayout& layout = acctrn->layout();
+  const Field& ledger_type = layout["LedgerType"];
+  const Field& code = layout["AccountCode"];
+  const auto code_place = code.Locate(acctrn->version());
+  if (!code_place) return 0;
+  const size_t width = static_cast<size_t>(code_place->width);
+  const std::string letter(1, ledger);
+  const std::string wanted = PadRight(platform::Utf8ToCp1252(account_code), width);
+  return Walk(
+      acctrn, 0,
+      [&](PastelFile& f) {
+        f.SetKeyText(letter, 0, 1);
+        f.SetKeyText(account_code, 1, static_cast<int>(width));
+      },
+      [&](const PastelFile& f) {
+        return f.View().RawText(ledger_type) == letter && PadRight(f.View().RawText(code), width) == wanted;
+      },
+      visit);
+}
+
+int WalkAccountItemLines(PastelFile* accHistl, std::string_view account_code, std::string_view item_code,
+                         const RecordVisitor& visit) {
+  if (accHistl == nullptr) return 0;
+  const FileLayout& layout = accHistl->layout();
+  const Field& account = layout["AccountCode"];
+  const Field& item = layout["ItemCode"];
+  const auto account_place = account.Locate(accHistl->version());
+  const auto item_place = item.Locate(accHistl->version());
+  if (!account_place || !item_place) return 0;
+  const std::string wanted_account = platform::TrimBlanks(platform::Utf8ToCp1252(account_code));
+  const std::string wanted_item = platform::TrimBlanks(platform::Utf8ToCp1252(item_code));
+  return Walk(
+      accHistl, 2,
+      [&](PastelFile& f) {
+        f.SetKeyText(account_code, 0, account_place->width);
+        f.SetKeyText(item_code, account_place->width, item_place->width);
+      },
+      [&](const PastelFile& f) {
+        return platform::TrimBlanks(f.View().RawText(account)) == wanted_account &&
+               platform::TrimBlanks(f.View().RawText(item)) == wanted_item;
+      },
+      visit);
+}
+
 }  // namespace tallyx::pastel

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "pastel/gl.h"
 #include "pastel/pastel_file.h"
 #include "platform/date.h"
 
@@ -108,5 +109,13 @@ int16_t FindDocument(PastelFile* accHisth, std::string_view number, int type);
 // accHistl.dat by key 9: the type, then the number right-aligned to 8; get equal when the type is not 0,
 // get greater-or-equal when it is.
 int16_t FirstDocumentLine(PastelFile* accHistl, int type, std::string_view number);
+
+// The posted transactions of one account of ledger `ledger` ('D' or 'C'): acctrn.dat key 0 from the ledger
+// letter and the code, while both stay the same. Calls `visit` with the file on each; returns the count.
+int WalkLedgerTransactions(PastelFile* acctrn, char ledger, std::string_view account_code, const RecordVisitor& visit);
+// The history lines of one account and item: accHistl.dat key 2 from the account (padded to the field's
+// width in the file's version) and the item code, while both, trimmed, equal the given ones, trimmed.
+int WalkAccountItemLines(PastelFile* accHistl, std::string_view account_code, std::string_view item_code,
+                         const RecordVisitor& visit);
 
 }  // namespace tallyx::pastel

@@ -36,7 +36,7 @@ TEST_F(CallCommandTest, ExitStatuses) {
   auto r = RunTallyx("call NoSuchFunction " + dir_);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.err.find("unknown function"), std::string::npos);
-  r = RunTallyx("call SLAge " + dir_ + " 000001 num:1 date:2024-05-31");
+  r = RunTallyx("call SADetail " + dir_ + " AB NAME");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("not available"), std::string::npos);
   r = RunTallyx("call GetVersion " + dir_ + " extra");
@@ -49,7 +49,7 @@ TEST_F(CallCommandTest, BatchAnswersEachLine) {
   const std::string dir = nlohmann::json(data_.dir()).dump();
   const std::string input = "[\"CompanyDetails\", " + dir + ", \"name\"]\n" + "[\"GetVersionName\", " + dir + "]\n" +
                             "\n" + "[\"CompanyDetails\", " + dir + ", null]\n" + "[\"Nope\"]\n" + "not json\n" +
-                            "[\"SLAge\", " + dir + ", \"1\", 0, null]\n";
+                            "[\"SADetail\", " + dir + ", \"AB\", null]\n";
   auto r = RunTallyx("call --batch", input);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   std::istringstream lines(r.out);

@@ -111,6 +111,7 @@ struct InvokeResult {
   std::string description;  // the exception's description when the call failed
   VARTYPE type = VT_EMPTY;
   LONGLONG currency = 0;  // the result x 10,000 when it is a VT_CY
+  double number = 0;      // the result when it is a VT_R8
 };
 
 InvokeResult Call(IDispatch* object, DISPID id, std::vector<VARIANT*> args) {
@@ -125,6 +126,7 @@ InvokeResult Call(IDispatch* object, DISPID id, std::vector<VARIANT*> args) {
   out.type = result.v.vt;
   if (result.v.vt == VT_BSTR) out.text = Text(result.v.bstrVal);
   if (result.v.vt == VT_CY) out.currency = result.v.cyVal.int64;
+  if (result.v.vt == VT_R8) out.number = result.v.dblVal;
   out.description = Text(exception.bstrDescription);
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
@@ -271,7 +273,7 @@ void CheckCalls(const std::wstring& data_set) {
       SUCCEEDED(CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_ITallyx10, tallyx.ReceiveVoid())));
   if (!tallyx) return;
   const std::string name = "Caf\xC3\xA9 M\xC3\xBCller (Pty) Ltd";
-  const DISPID kCompanyDetails = 3, kGLBalance = 7, kSLAge = 18;
+  const DISPID kCompanyDetails = 3, kGLBalance = 7, kSLAge = 18, kSADetail = 35;
   Var company(data_set.c_str()), field_name(L"NAME");
 
   // Through the vtable: a result, then a failed call with its error information.
@@ -306,7 +308,7 @@ void CheckCalls(const std::wstring& data_set) {
     Var account(L"1000000"), period(L"YEAR TO DATE");
     // A number comes back as a double.
     CHECK(Call(tallyx.get(), kGLBalance, {&company.v, &account.v, &period.v}).type == VT_R8);
-    for (DISPID id : {kSLAge}) {  // functions this version does not have yet
+    for (DISPID id : {kSADetail}) {  // functions this version does not have yet
       const InvokeResult not_available = Call(tallyx.get(), id, {&company.v, &account.v, &period.v});
       CHECK(not_available.hr == DISP_E_EXCEPTION);
       CHECK(not_available.description.find("not available") != std::string::npos);
@@ -327,6 +329,25 @@ void CheckCalls(const std::wstring& data_set) {
     CHECK(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &paid, nullptr, short_date, 64) > 0);
     CHECK(Call(tallyx.get(), kSLDetail, {&company.v, &customer.v, &last_credit.v}).text ==
           Utf8(std::wstring_view(short_date)));
+
+    // SLAge at a date cell's value and at a date typed in the user's short date format: C001 owes 1000 of
+    // 1 December and 150.50 of 20 December, aged at 10 January 2027 in 30-day buckets.
+    {
+      Var bucket(L"2"), at_date;
+      at_date.v.vt = VT_DATE;
+      at_date.v.date = 46397.0;  // 2027-01-10
+      const InvokeResult by_date = Call(tallyx.get(), kSLAge, {&company.v, &customer.v, &bucket.v, &at_date.v});
+      CHECK(by_date.hr == S_OK && by_date.type == VT_R8 && by_date.number == 1000);
+      SYSTEMTIME aged{};
+      aged.wYear = 2027;
+      aged.wMonth = 1;
+      aged.wDay = 10;
+      wchar_t typed[64] = {};
+      CHECK(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &aged, nullptr, typed, 64) > 0);
+      Var as_text(typed);
+      const InvokeResult by_text = Call(tallyx.get(), kSLAge, {&company.v, &customer.v, &bucket.v, &as_text.v});
+      CHECK(by_text.hr == S_OK && by_text.type == VT_R8 && by_text.number == 1000);
+    }
 
     // The data set is not left open by a failed call: the next call reads it.
     CHECK(Call(tallyx.get(), kCompanyDetails, {&company.v, &field_name.v}).text == name);

@@ -64,8 +64,13 @@ check("GetExchName of a missing currency", tallyx.GetExchName(dataSet, 3), "Curr
 fails("GetExchName with a currency that is no number", function () { return tallyx.GetExchName(dataSet, "abc"); });
 
 // A function this version does not have yet fails the call, and says so.
-var message = fails("SLAge", function () { return tallyx.SLAge(dataSet, "000001", 1, "2026-12-31"); });
-check("SLAge message", message.indexOf("not available") >= 0, true);
+var message = fails("SADetail", function () { return tallyx.SADetail(dataSet, "AB", "NAME"); });
+check("SADetail message", message.indexOf("not available") >= 0, true);
+
+// C001 owes 1150.50: 1000 of 1 December and 150.50 of 20 December; its terms are 30 days.
+check("SLAge at a date value", tallyx.SLAge(dataSet, "C001", 1, new Date(2026, 11, 31).getVarDate()), 150.5);
+check("SLAge at a later date", tallyx.SLAge(dataSet, "C001", 2, new Date(2027, 0, 10).getVarDate()), 1000);
+check("SLAgeDoc by months", tallyx.SLAgeDoc(dataSet, "C001", 1, new Date(2026, 11, 31).getVarDate()), 1150.5);
 
 // A failed call leaves nothing behind: the next one works.
 check("CompanyDetails after a failed call", tallyx.CompanyDetails(dataSet, "NAME"), name);
