@@ -43,6 +43,8 @@ const FunctionRegistry& Functions() {
     RegisterCustomerFunctions(r);
     RegisterSupplierFunctions(r);
     RegisterCurrencyFunctions(r);
+    RegisterJobFunctions(r);
+    RegisterUnpostedFunctions(r);
     return r;
   }();
   return registry;

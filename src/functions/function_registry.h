@@ -82,5 +82,7 @@ void RegisterInventoryFunctions(FunctionRegistry& registry);
 void RegisterCustomerFunctions(FunctionRegistry& registry);
 void RegisterSupplierFunctions(FunctionRegistry& registry);
 void RegisterCurrencyFunctions(FunctionRegistry& registry);
+void RegisterJobFunctions(FunctionRegistry& registry);
+void RegisterUnpostedFunctions(FunctionRegistry& registry);
 
 }  // namespace tallyx::functions
