@@ -155,8 +155,9 @@ int UnpostedFloor(const std::string& dir) {
   return read;
 }
 
-// G transactions add 1, D transactions 2 less tax 1, over the periods of YEAR TO DATE 13: every one of J0001.
-constexpr double kExpectedJobCost = kJobTransactions;
+// Every G transaction of J0001 adds 1 over the periods of YEAR TO DATE 13; the customer entries (every tenth)
+// are on customer C0001, outside the list.
+constexpr double kExpectedJobCost = kJobTransactions - kJobTransactions / 10;
 // Store 001 holds lines 1, 3 and 5 of each order.
 constexpr double kExpectedStore = kOrders * 9.0;
 
