@@ -11,7 +11,6 @@
 // the ratio as `x_floor` (function time / floor time).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -20,6 +19,7 @@
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
+#include "floor.h"
 #include "functions/tallyx10.h"
 #include "pastel/file_table.h"
 #include "support/temp_dir.h"
@@ -27,6 +27,7 @@
 namespace tallyx {
 namespace {
 
+using bench::RawFile;
 using nlohmann::json;
 using platform::Variant;
 
@@ -48,14 +49,6 @@ std::string DateOf(int i) {
 class DataSet {
  public:
   DataSet() {
-    json starts = json::array(), ends = json::array();
-    for (int m = 0; m < 12; ++m) {
-      char s[16], e[16];
-      std::snprintf(s, sizeof s, "%04d-%02d-01", 2026 + (m + 2) / 12, (m + 2) % 12 + 1);
-      std::snprintf(e, sizeof e, "%04d-%02d-28", 2026 + (m + 2) / 12, (m + 2) % 12 + 1);
-      starts.push_back(s);
-      ends.push_back(e);
-    }
     json customers = json::array();
     for (int k = 0; k < kCustomers; ++k) {
       const std::string code = CodeOf(k);
@@ -76,18 +69,16 @@ class DataSet {
       transactions.push_back(
           {{"LedgerType", "D"}, {"AccountCode", kForwardCustomer}, {"TranDate", DateOf(i)}, {"Amount", 1.0}});
     }
-    json description = {
-        {"version", 20},
-        {"files",
-         {{"accprmgl.dat",
-           {{{"CompanyName", "Bench"}, {"CurrentPeriod", 10}, {"ThisYearStart", starts}, {"ThisYearEnd", ends}}}},
-          {"accmas.dat", json::array()},
-          {"accmasd.dat", customers},
-          {"accoi.dat", items},
-          {"acctrn.dat", transactions},
-          {"accHisth.dat", json::array()},
-          {"accHistl.dat", json::array()},
-          {"accprmdc.dat", json::array({json::object()})}}}};
+    json description = {{"version", 20},
+                        {"files",
+                         {{"accprmgl.dat", {bench::BenchParameters(10, 2026)}},
+                          {"accmas.dat", json::array()},
+                          {"accmasd.dat", customers},
+                          {"accoi.dat", items},
+                          {"acctrn.dat", transactions},
+                          {"accHisth.dat", json::array()},
+                          {"accHistl.dat", json::array()},
+                          {"accprmdc.dat", json::array({json::object()})}}}};
     dataset::BuildDataSet(dir_.dir(), description);
   }
   std::string dir() const { return dir_.dir(); }
@@ -101,40 +92,11 @@ const DataSet& Data() {
   return data;
 }
 
-class RawFile {
- public:
-  int16_t Call(uint16_t op, int8_t key_number = 0) {
-    uint32_t length = sizeof record_;
-    return btrieve::EngineBtrCall(op, position_, record_, &length, key_, sizeof key_, key_number);
-  }
-  int16_t Open(const std::string& path) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, path.data(), path.size());
-    return Call(btrieve::kOpOpen);
-  }
-  void SetKey(const void* bytes, size_t size) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, bytes, size);
-  }
-  const uint8_t* record() const { return record_; }
-
- private:
-  uint8_t position_[btrieve::kPositionBlockSize] = {};
-  uint8_t record_[4096] = {};
-  uint8_t key_[btrieve::kMaxKeyLength] = {};
-};
-
-int OffsetIn(pastel::FileId file, const char* name) { return pastel::LayoutOf(file)[name].Locate(20)->offset; }
-
 // The floor of one call; returns the number of the customer's records walked.
 int FloorCall(const std::string& dir, bool open_item) {
-  static const int oi_code_at = OffsetIn(pastel::FileId::kAccoi, "AccountCode");
-  static const int trn_code_at = OffsetIn(pastel::FileId::kAcctrn, "AccountCode");
-  RawFile prmgl;
-  for (int pass = 0; pass < 2; ++pass) {
-    if (prmgl.Open(dir + "accprmgl.dat") != 0 || prmgl.Call(btrieve::kOpGetFirst) != 0) return -1;
-    prmgl.Call(btrieve::kOpClose);
-  }
+  static const int oi_code_at = bench::FieldOffset(pastel::FileId::kAccoi, "AccountCode");
+  static const int trn_code_at = bench::FieldOffset(pastel::FileId::kAcctrn, "AccountCode");
+  if (!bench::ReadParameterFile(dir, 2)) return -1;  // detection, then the current period
   RawFile accmasd, accoi, histh, histl, acctrn, prmdc;
   if (accmasd.Open(dir + "accmasd.dat") != 0 || accoi.Open(dir + "accoi.dat") != 0 ||
       histh.Open(dir + "accHisth.dat") != 0 || histl.Open(dir + "accHistl.dat") != 0 ||
@@ -166,8 +128,7 @@ void Floor(benchmark::State& state, bool open_item) {
   for (auto _ : state) {
     if (FloorCall(dir, open_item) != kRecords) state.SkipWithError("floor sequence failed");
   }
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  bench::CountCalls(state);
 }
 
 void Function(benchmark::State& state, bool open_item) {
@@ -175,18 +136,14 @@ void Function(benchmark::State& state, bool open_item) {
   pastel::Session session(&btrieve::EngineBtrCall);
   functions::Ttallyx10 tallyx(session);
   const Variant account = Variant::Text(open_item ? kOpenItemCustomer : kForwardCustomer);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const Variant v = tallyx.Call("SLAge", Variant::Text(dir), account, Variant::Integer(1), Variant::Text(kAgeDate));
-    if (v.type() != platform::VariantType::kDouble || v.dbl() != kRecords) state.SkipWithError("wrong result");
-  }
-  const auto middle = std::chrono::steady_clock::now();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) FloorCall(dir, open_item);
-  const auto end = std::chrono::steady_clock::now();
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["x_floor"] =
-      std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
+  bench::TimeAgainstFloor(
+      state,
+      [&] {
+        const Variant v =
+            tallyx.Call("SLAge", Variant::Text(dir), account, Variant::Integer(1), Variant::Text(kAgeDate));
+        if (v.type() != platform::VariantType::kDouble || v.dbl() != kRecords) state.SkipWithError("wrong result");
+      },
+      [&] { FloorCall(dir, open_item); });
 }
 
 void BM_SLAge_OpenItem(benchmark::State& state) { Function(state, true); }

@@ -71,12 +71,10 @@ const DataSet& Data() {
 
 enum class Kind { kSingle, kCodeRange, kWholeCategory };
 
-int FieldOffset(const char* name) { return pastel::LayoutOf(pastel::FileId::kAccmasd)[name].Locate(20)->offset; }
-
 // The floor of one call: returns the number of customers read.
 int FloorCall(const std::string& dir, Kind kind) {
-  static const int code_at = FieldOffset("CustomerCode");
-  static const int category_at = FieldOffset("CategoryNo");
+  static const int code_at = bench::FieldOffset(pastel::FileId::kAccmasd, "CustomerCode");
+  static const int category_at = bench::FieldOffset(pastel::FileId::kAccmasd, "CategoryNo");
   if (!bench::ReadParameterFile(dir, 2)) return -1;  // detection, then the current period
   RawFile accmasd;
   if (accmasd.Open(dir + "accmasd.dat") != 0) return -1;

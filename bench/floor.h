@@ -16,6 +16,7 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
+#include "pastel/file_table.h"
 
 namespace tallyx::bench {
 
@@ -50,6 +51,11 @@ class RawFile {
   uint8_t key_[btrieve::kMaxKeyLength] = {};
 };
 
+// Where a field of a file lies in version 20 records.
+inline int FieldOffset(pastel::FileId file, const char* name) {
+  return pastel::LayoutOf(file)[name].Locate(20)->offset;
+}
+
 // Open, get first and close of the GL parameter file, `times` times (detection, then the current period, as
 // each function call does them); false when the file cannot be read.
 inline bool ReadParameterFile(const std::string& dir, int times) {
@@ -61,14 +67,14 @@ inline bool ReadParameterFile(const std::string& dir, int times) {
   return true;
 }
 
-// The GL parameter record of a bench company: thirteen periods of the year from March 2024, the current one
-// `current_period`.
-inline nlohmann::json BenchParameters(int current_period) {
+// The GL parameter record of a bench company: the periods of the year from March of `first_year`, the current
+// one `current_period`.
+inline nlohmann::json BenchParameters(int current_period, int first_year = 2024) {
   nlohmann::json starts = nlohmann::json::array(), ends = nlohmann::json::array();
   for (int m = 0; m < 12; ++m) {
     char s[16], e[16];
-    std::snprintf(s, sizeof s, "%04d-%02d-01", 2024 + (m + 2) / 12, (m + 2) % 12 + 1);
-    std::snprintf(e, sizeof e, "%04d-%02d-28", 2024 + (m + 2) / 12, (m + 2) % 12 + 1);
+    std::snprintf(s, sizeof s, "%04d-%02d-01", first_year + (m + 2) / 12, (m + 2) % 12 + 1);
+    std::snprintf(e, sizeof e, "%04d-%02d-28", first_year + (m + 2) / 12, (m + 2) % 12 + 1);
     starts.push_back(s);
     ends.push_back(e);
   }

@@ -44,6 +44,8 @@ const FunctionRegistry& Functions() {
     RegisterSupplierFunctions(r);
     RegisterCurrencyFunctions(r);
     RegisterAgeingFunctions(r);
+    RegisterJobFunctions(r);
+    RegisterUnpostedFunctions(r);
     return r;
   }();
   return registry;

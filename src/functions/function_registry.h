@@ -83,5 +83,7 @@ void RegisterCustomerFunctions(FunctionRegistry& registry);
 void RegisterSupplierFunctions(FunctionRegistry& registry);
 void RegisterCurrencyFunctions(FunctionRegistry& registry);
 void RegisterAgeingFunctions(FunctionRegistry& registry);
+void RegisterJobFunctions(FunctionRegistry& registry);
+void RegisterUnpostedFunctions(FunctionRegistry& registry);
 
 }  // namespace tallyx::functions

@@ -63,6 +63,12 @@ check("GetExchName", tallyx.GetExchName(dataSet, 2), "US Dollar");
 check("GetExchName of a missing currency", tallyx.GetExchName(dataSet, 3), "Currency code not found");
 fails("GetExchName with a currency that is no number", function () { return tallyx.GetExchName(dataSet, "abc"); });
 
+check("SABalance year to date", tallyx.SABalance(dataSet, "ab", "YEAR TO DATE 2"), 1250.5);
+check("SABalance of an unknown sales code", tallyx.SABalance(dataSet, "ZZ", "MONTH 1"), "Sales code does not exist");
+check("GLJobCost of a range", tallyx.GLJobCost(dataSet, "1000000..4999999", "J0001", "YEAR TO DATE 10"), 200.25);
+check("CCTrans this year", tallyx.CCTrans(dataSet, "J0001", "1000000..4999999", "YEAR TO DATE 10"), 120.25);
+check("CCTrans earlier years", tallyx.CCTrans(dataSet, "J0001", "3000000", "PRIOR YEAR"), 40);
+
 // A function this version does not have yet fails the call, and says so.
 var message = fails("SADetail", function () { return tallyx.SADetail(dataSet, "AB", "NAME"); });
 check("SADetail message", message.indexOf("not available") >= 0, true);
