@@ -43,6 +43,8 @@ class RawFile {
     std::memset(key_ + start, ' ', static_cast<size_t>(width));
     std::memcpy(key_ + start, text.data(), text.size());
   }
+  // The key buffer itself, for keys built in place.
+  uint8_t* key() { return key_; }
   const uint8_t* record() const { return record_; }
 
  private:

@@ -14,7 +14,6 @@
 // the account test must cost no more than for one account.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -23,12 +22,14 @@
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
+#include "floor.h"
 #include "functions/tallyx10.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
 
+using bench::RawFile;
 using nlohmann::json;
 using platform::Variant;
 
@@ -89,36 +90,9 @@ const DataSet& Data() {
   return data;
 }
 
-class RawFile {
- public:
-  int16_t Call(uint16_t op, int8_t key_number = 0) {
-    uint32_t length = sizeof record_;
-    return btrieve::EngineBtrCall(op, position_, record_, &length, key_, sizeof key_, key_number);
-  }
-  int16_t Open(const std::string& path) {
-    std::memset(key_, 0, sizeof key_);
-    std::memcpy(key_, path.data(), path.size());
-    return Call(btrieve::kOpOpen);
-  }
-  uint8_t* key() { return key_; }
-  const uint8_t* record() const { return record_; }
-
- private:
-  uint8_t position_[btrieve::kPositionBlockSize] = {};
-  uint8_t record_[4096] = {};
-  uint8_t key_[btrieve::kMaxKeyLength] = {};
-};
-
-bool ReadParameters(const std::string& dir) {
-  RawFile prmgl;
-  if (prmgl.Open(dir + "accprmgl.dat") != 0 || prmgl.Call(btrieve::kOpGetFirst) != 0) return false;
-  prmgl.Call(btrieve::kOpClose);
-  return true;
-}
-
 // The floor of one GLJobCost call: the number of the job's transactions read, or -1.
 int JobFloor(const std::string& dir) {
-  if (!ReadParameters(dir) || !ReadParameters(dir)) return -1;
+  if (!bench::ReadParameterFile(dir, 2)) return -1;  // detection, then the current period
   RawFile trn;
   if (trn.Open(dir + "acctrn.dat") != 0) return -1;
   std::memset(trn.key(), 0, 16);
@@ -134,7 +108,7 @@ int JobFloor(const std::string& dir) {
 
 // The floor of one UnpostStr call: the number of lines read, or -1.
 int UnpostedFloor(const std::string& dir) {
-  if (!ReadParameters(dir)) return -1;
+  if (!bench::ReadParameterFile(dir, 1)) return -1;  // detection
   RawFile h, l;
   if (h.Open(dir + "accHisth.dat") != 0 || l.Open(dir + "accHistl.dat") != 0) return -1;
   const int16_t type = 102;
@@ -166,20 +140,15 @@ void Compare(benchmark::State& state, Call call, FloorCall floor, double expecte
   const std::string dir = Data().dir();
   pastel::Session session(&btrieve::EngineBtrCall);
   functions::Ttallyx10 tallyx(session);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const Variant v = call(tallyx, Variant::Text(dir));
-    if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
-  }
-  const auto middle = std::chrono::steady_clock::now();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-    if (floor(dir) != floor_reads) state.SkipWithError("floor failed");
-  }
-  const auto end = std::chrono::steady_clock::now();
-  state.counters["calls_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["x_floor"] =
-      std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
+  bench::TimeAgainstFloor(
+      state,
+      [&] {
+        const Variant v = call(tallyx, Variant::Text(dir));
+        if (v.type() != platform::VariantType::kDouble || v.dbl() != expected) state.SkipWithError("wrong result");
+      },
+      [&] {
+        if (floor(dir) != floor_reads) state.SkipWithError("floor failed");
+      });
 }
 
 void BM_GLJobCost(benchmark::State& state) {

@@ -36,9 +36,9 @@ TEST_F(CallCommandTest, ExitStatuses) {
   auto r = RunTallyx("call NoSuchFunction " + dir_);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.err.find("unknown function"), std::string::npos);
-  r = RunTallyx("call SADetail " + dir_ + " AB NAME");
+  r = RunTallyx("call GetExchName " + dir_ + " abc");  // the call itself fails
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("not available"), std::string::npos);
+  EXPECT_NE(r.err.find("GetExchName failed"), std::string::npos) << r.err;
   r = RunTallyx("call GetVersion " + dir_ + " extra");
   EXPECT_EQ(r.exit_code, 2);
   r = RunTallyx("call CompanyDetails " + dir_ + " num:abc");
@@ -49,7 +49,7 @@ TEST_F(CallCommandTest, BatchAnswersEachLine) {
   const std::string dir = nlohmann::json(data_.dir()).dump();
   const std::string input = "[\"CompanyDetails\", " + dir + ", \"name\"]\n" + "[\"GetVersionName\", " + dir + "]\n" +
                             "\n" + "[\"CompanyDetails\", " + dir + ", null]\n" + "[\"Nope\"]\n" + "not json\n" +
-                            "[\"SADetail\", " + dir + ", \"AB\", null]\n";
+                            "[\"GetExchName\", " + dir + ", \"abc\"]\n";
   auto r = RunTallyx("call --batch", input);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   std::istringstream lines(r.out);

@@ -48,7 +48,7 @@ TEST_F(ReportCommandTest, ValuesTablesAndDifferences) {
 TEST_F(ReportCommandTest, FailedFiguresFailTheReport) {
   // A text where a number is wanted, and a call that fails: both print "(error)" and make the exit status 1.
   const auto r = Report(nlohmann::json::parse(R"({"sections": [{"rows": [
-      [{"money": ["CompanyDetails", "{company}", "NAME"]}, " ", ["SADetail", "{company}", "AB", "NAME"]]]}]})"));
+      [{"money": ["CompanyDetails", "{company}", "NAME"]}, " ", ["GetExchName", "{company}", "abc"]]]}]})"));
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "\n(error) (error)\n");
   EXPECT_NE(r.err.find("not a number: \"Report Trading\""), std::string::npos) << r.err;

@@ -129,7 +129,6 @@ TEST_F(CompanyFunctionsTest, TableDrivenCallsAndFailures) {
   EXPECT_THROW(tallyx_.Call(*details, {Variant::Text(data_.dir()), Variant::Error(2042)}), platform::ConversionError);
   EXPECT_EQ(session_.Loaded(pastel::FileId::kAccprmgl), nullptr);  // closed on the failing path too
   EXPECT_EQ(tallyx_.Call(*details, {Variant::Text(data_.dir())}), Variant::Text("Keyword not recognised"));
-  EXPECT_THROW(tallyx_.Call(*FindFunction("SADetail"), {Variant::Text(data_.dir())}), NotAvailable);
 }
 
 TEST(FunctionTable, MatchesTheInterface) {

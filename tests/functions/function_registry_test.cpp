@@ -55,6 +55,7 @@ TEST(FunctionRegistry, EveryFamilyOfTheBuildRegistersRowsOfTheTable) {
     ASSERT_NE(row, nullptr) << name;
     EXPECT_TRUE(Ttallyx10::IsAvailable(*row)) << name;
   }
+  for (const FunctionInfo& row : FunctionTable()) EXPECT_TRUE(Ttallyx10::IsAvailable(row)) << row.name;  // all built
   pastel::Session session(nullptr);
   Ttallyx10 tallyx(session);
   EXPECT_THROW(tallyx.Call("NoSuchFunction", Variant::Text("x")), std::invalid_argument);

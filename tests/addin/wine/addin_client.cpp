@@ -273,7 +273,7 @@ void CheckCalls(const std::wstring& data_set) {
       SUCCEEDED(CoCreateInstance(CLSID_Tallyx10, nullptr, CLSCTX_INPROC_SERVER, IID_ITallyx10, tallyx.ReceiveVoid())));
   if (!tallyx) return;
   const std::string name = "Caf\xC3\xA9 M\xC3\xBCller (Pty) Ltd";
-  const DISPID kCompanyDetails = 3, kGLBalance = 7, kSLAge = 18, kSADetail = 35;
+  const DISPID kCompanyDetails = 3, kGLBalance = 7, kSLAge = 18;
   Var company(data_set.c_str()), field_name(L"NAME");
 
   // Through the vtable: a result, then a failed call with its error information.
@@ -308,11 +308,6 @@ void CheckCalls(const std::wstring& data_set) {
     Var account(L"1000000"), period(L"YEAR TO DATE");
     // A number comes back as a double.
     CHECK(Call(tallyx.get(), kGLBalance, {&company.v, &account.v, &period.v}).type == VT_R8);
-    for (DISPID id : {kSADetail}) {  // functions this version does not have yet
-      const InvokeResult not_available = Call(tallyx.get(), id, {&company.v, &account.v, &period.v});
-      CHECK(not_available.hr == DISP_E_EXCEPTION);
-      CHECK(not_available.description.find("not available") != std::string::npos);
-    }
     // A currency that is not in the file has the rate 1, as a currency value rather than a double.
     const DISPID kGetExchangeRate = 4, kSLDetail = 12;
     Var no_currency(L"9"), first_period(L"1"), this_year(L"0");

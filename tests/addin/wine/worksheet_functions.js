@@ -69,10 +69,6 @@ check("GLJobCost of a range", tallyx.GLJobCost(dataSet, "1000000..4999999", "J00
 check("CCTrans this year", tallyx.CCTrans(dataSet, "J0001", "1000000..4999999", "YEAR TO DATE 10"), 120.25);
 check("CCTrans earlier years", tallyx.CCTrans(dataSet, "J0001", "3000000", "PRIOR YEAR"), 40);
 
-// A function this version does not have yet fails the call, and says so.
-var message = fails("SADetail", function () { return tallyx.SADetail(dataSet, "AB", "NAME"); });
-check("SADetail message", message.indexOf("not available") >= 0, true);
-
 // C001 owes 1150.50: 1000 of 1 December and 150.50 of 20 December; its terms are 30 days.
 check("SLAge at a date value", tallyx.SLAge(dataSet, "C001", 1, new Date(2026, 11, 31).getVarDate()), 150.5);
 check("SLAge at a later date", tallyx.SLAge(dataSet, "C001", 2, new Date(2027, 0, 10).getVarDate()), 1000);
