@@ -18,11 +18,9 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
-#include "dataset/builder.h"
 #include "floor.h"
 #include "functions/tallyx10.h"
 #include "pastel/file_table.h"
-#include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
@@ -46,49 +44,42 @@ std::string DateOf(int i) {
   return d;
 }
 
-class DataSet {
- public:
-  DataSet() {
-    json customers = json::array();
-    for (int k = 0; k < kCustomers; ++k) {
-      const std::string code = CodeOf(k);
-      customers.push_back(
-          {{"CustomerCode", code},
-           {"Name", "Customer " + std::to_string(k)},
-           {"OpenItem", code == kOpenItemCustomer ? 1 : 0},
-           {"BalanceThisYear", json::array({code == kOpenItemCustomer || code == kForwardCustomer ? kRecords : 1})}});
-    }
-    json items = json::array(), transactions = json::array();
-    for (int i = 0; i < kRecords; ++i) {
-      items.push_back({{"LedgerType", "D"},
-                       {"AccountCode", kOpenItemCustomer},
-                       {"DocKind", "1"},
-                       {"GroupRef", "R" + std::to_string(i)},
-                       {"DocDate", DateOf(i)},
-                       {"Amount", 1.0}});
-      transactions.push_back(
-          {{"LedgerType", "D"}, {"AccountCode", kForwardCustomer}, {"TranDate", DateOf(i)}, {"Amount", 1.0}});
-    }
-    json description = {{"version", 20},
-                        {"files",
-                         {{"accprmgl.dat", {bench::BenchParameters(10, 2026)}},
-                          {"accmas.dat", json::array()},
-                          {"accmasd.dat", customers},
-                          {"accoi.dat", items},
-                          {"acctrn.dat", transactions},
-                          {"accHisth.dat", json::array()},
-                          {"accHistl.dat", json::array()},
-                          {"accprmdc.dat", json::array({json::object()})}}}};
-    dataset::BuildDataSet(dir_.dir(), description);
+json Description() {
+  json customers = json::array();
+  for (int k = 0; k < kCustomers; ++k) {
+    const std::string code = CodeOf(k);
+    customers.push_back(
+        {{"CustomerCode", code},
+         {"Name", "Customer " + std::to_string(k)},
+         {"OpenItem", code == kOpenItemCustomer ? 1 : 0},
+         {"BalanceThisYear", json::array({code == kOpenItemCustomer || code == kForwardCustomer ? kRecords : 1})}});
   }
-  std::string dir() const { return dir_.dir(); }
+  json items = json::array(), transactions = json::array();
+  for (int i = 0; i < kRecords; ++i) {
+    items.push_back({{"LedgerType", "D"},
+                     {"AccountCode", kOpenItemCustomer},
+                     {"DocKind", "1"},
+                     {"GroupRef", "R" + std::to_string(i)},
+                     {"DocDate", DateOf(i)},
+                     {"Amount", 1.0}});
+    transactions.push_back(
+        {{"LedgerType", "D"}, {"AccountCode", kForwardCustomer}, {"TranDate", DateOf(i)}, {"Amount", 1.0}});
+  }
+  json description = {{"version", 20},
+                      {"files",
+                       {{"accprmgl.dat", {bench::BenchParameters(10, 2026)}},
+                        {"accmas.dat", json::array()},
+                        {"accmasd.dat", customers},
+                        {"accoi.dat", items},
+                        {"acctrn.dat", transactions},
+                        {"accHisth.dat", json::array()},
+                        {"accHistl.dat", json::array()},
+                        {"accprmdc.dat", json::array({json::object()})}}}};
+  return description;
+}
 
- private:
-  testing::TempDir dir_;
-};
-
-const DataSet& Data() {
-  static const DataSet data;
+const bench::BuiltDataSet& Data() {
+  static const bench::BuiltDataSet data(Description());
   return data;
 }
 

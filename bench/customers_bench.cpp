@@ -19,11 +19,9 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
-#include "dataset/builder.h"
 #include "floor.h"
 #include "functions/tallyx10.h"
 #include "pastel/file_table.h"
-#include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
@@ -39,33 +37,26 @@ constexpr const char* kRange = "100000..999999";
 
 std::string CodeOf(int k) { return std::to_string(100000 + 180 * k); }
 
-class DataSet {
- public:
-  DataSet() {
-    json customers = json::array();
-    const json this_year = json::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-    const json last_year = json::array({0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
-    for (int k = 0; k < kCustomers; ++k) {
-      customers.push_back({{"CustomerCode", CodeOf(k)},
-                           {"Name", "Customer " + std::to_string(k)},
-                           {"CategoryNo", k % 5 == 0 ? kCategory : 1 + k % 5 * 2},
-                           {"BalanceThisYear", this_year},
-                           {"BalanceLastYear", last_year}});
-    }
-    json description = {
-        {"version", 20},
-        {"files",
-         {{"accprmgl.dat", {bench::BenchParameters(6)}}, {"accmas.dat", json::array()}, {"accmasd.dat", customers}}}};
-    dataset::BuildDataSet(dir_.dir(), description);
+json Description() {
+  json customers = json::array();
+  const json this_year = json::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  const json last_year = json::array({0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
+  for (int k = 0; k < kCustomers; ++k) {
+    customers.push_back({{"CustomerCode", CodeOf(k)},
+                         {"Name", "Customer " + std::to_string(k)},
+                         {"CategoryNo", k % 5 == 0 ? kCategory : 1 + k % 5 * 2},
+                         {"BalanceThisYear", this_year},
+                         {"BalanceLastYear", last_year}});
   }
-  std::string dir() const { return dir_.dir(); }
+  json description = {
+      {"version", 20},
+      {"files",
+       {{"accprmgl.dat", {bench::BenchParameters(6)}}, {"accmas.dat", json::array()}, {"accmasd.dat", customers}}}};
+  return description;
+}
 
- private:
-  testing::TempDir dir_;
-};
-
-const DataSet& Data() {
-  static const DataSet data;
+const bench::BuiltDataSet& Data() {
+  static const bench::BuiltDataSet data(Description());
   return data;
 }
 

@@ -16,9 +16,21 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
+#include "dataset/builder.h"
 #include "pastel/file_table.h"
+#include "support/temp_dir.h"
 
 namespace tallyx::bench {
+
+// A data set built once from its JSON description, in a private temporary folder.
+class BuiltDataSet {
+ public:
+  explicit BuiltDataSet(const nlohmann::json& description) { dataset::BuildDataSet(dir_.dir(), description); }
+  std::string dir() const { return dir_.dir(); }
+
+ private:
+  testing::TempDir dir_;
+};
 
 // BTRCALL on one position block, with a record buffer and a key buffer.
 class RawFile {

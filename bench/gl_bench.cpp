@@ -18,10 +18,8 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
-#include "dataset/builder.h"
 #include "floor.h"
 #include "functions/tallyx10.h"
-#include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
@@ -37,34 +35,27 @@ constexpr const char* kRange = "1000000..4999000";
 std::string CodeOf(int k) { return std::to_string(1000000 + 800 * k); }
 
 // Accounts 1000000, 1000800, ... 4999200: the range 1000000..4999000 holds all but the last.
-class DataSet {
- public:
-  DataSet() {
-    json accounts = json::array();
-    for (int k = 0; k < kAccounts; ++k) {
-      json year = json::array(), last = json::array();
-      for (int r = 1; r <= 13; ++r) {
-        year.push_back(k + r * 0.25);
-        last.push_back(k - r * 0.5);
-      }
-      accounts.push_back({{"AccountCode", CodeOf(k)},
-                          {"Description", "Account " + std::to_string(k)},
-                          {"FinCategory", k % 2 == 0 ? 5 : 85},
-                          {"ThisYear", year},
-                          {"LastYear", last}});
+json Description() {
+  json accounts = json::array();
+  for (int k = 0; k < kAccounts; ++k) {
+    json year = json::array(), last = json::array();
+    for (int r = 1; r <= 13; ++r) {
+      year.push_back(k + r * 0.25);
+      last.push_back(k - r * 0.5);
     }
-    json description = {{"version", 20},
-                        {"files", {{"accprmgl.dat", {bench::BenchParameters(6)}}, {"accmas.dat", accounts}}}};
-    dataset::BuildDataSet(dir_.dir(), description);
+    accounts.push_back({{"AccountCode", CodeOf(k)},
+                        {"Description", "Account " + std::to_string(k)},
+                        {"FinCategory", k % 2 == 0 ? 5 : 85},
+                        {"ThisYear", year},
+                        {"LastYear", last}});
   }
-  std::string dir() const { return dir_.dir(); }
+  json description = {{"version", 20},
+                      {"files", {{"accprmgl.dat", {bench::BenchParameters(6)}}, {"accmas.dat", accounts}}}};
+  return description;
+}
 
- private:
-  testing::TempDir dir_;
-};
-
-const DataSet& Data() {
-  static const DataSet data;
+const bench::BuiltDataSet& Data() {
+  static const bench::BuiltDataSet data(Description());
   return data;
 }
 

@@ -18,10 +18,8 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
-#include "dataset/builder.h"
 #include "floor.h"
 #include "functions/tallyx10.h"
-#include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
@@ -43,44 +41,37 @@ std::string ItemCode(int k) {
 std::string CategoryOf(int k) { return "C" + std::to_string(k % kCategories); }
 
 // Store s of item k: purchases k + r, sales r, adjustments 0, values (k + s) * r, opening 10.
-class DataSet {
- public:
-  DataSet() {
-    json items = json::array(), in_store = json::array();
-    for (int k = 0; k < kItems; ++k) {
-      items.push_back({{"ItemCode", ItemCode(k)}, {"CategoryCode", CategoryOf(k)}, {"Description", "Item"}});
-      for (int s = 0; s < 3; ++s) {
-        json purchases = json::array(), sales = json::array(), values = json::array();
-        for (int r = 1; r <= 13; ++r) {
-          purchases.push_back(k + r);
-          sales.push_back(r);
-          values.push_back((k + s) * r);
-        }
-        in_store.push_back({{"ItemCode", ItemCode(k)},
-                            {"StoreCode", kStores[s]},
-                            {"OpeningQty", 10},
-                            {"Purchases", purchases},
-                            {"Sales", sales},
-                            {"Value", values}});
+json Description() {
+  json items = json::array(), in_store = json::array();
+  for (int k = 0; k < kItems; ++k) {
+    items.push_back({{"ItemCode", ItemCode(k)}, {"CategoryCode", CategoryOf(k)}, {"Description", "Item"}});
+    for (int s = 0; s < 3; ++s) {
+      json purchases = json::array(), sales = json::array(), values = json::array();
+      for (int r = 1; r <= 13; ++r) {
+        purchases.push_back(k + r);
+        sales.push_back(r);
+        values.push_back((k + s) * r);
       }
+      in_store.push_back({{"ItemCode", ItemCode(k)},
+                          {"StoreCode", kStores[s]},
+                          {"OpeningQty", 10},
+                          {"Purchases", purchases},
+                          {"Sales", sales},
+                          {"Value", values}});
     }
-    json description = {{"version", 20},
-                        {"files",
-                         {{"accprmgl.dat", {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}}}},
-                          {"accmas.dat", json::array()},
-                          {"accPrd.dat", items},
-                          {"accstkst.dat", in_store},
-                          {"accstklk.dat", json::array()}}}};
-    dataset::BuildDataSet(dir_.dir(), description);
   }
-  std::string dir() const { return dir_.dir(); }
+  json description = {{"version", 20},
+                      {"files",
+                       {{"accprmgl.dat", {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}}}},
+                        {"accmas.dat", json::array()},
+                        {"accPrd.dat", items},
+                        {"accstkst.dat", in_store},
+                        {"accstklk.dat", json::array()}}}};
+  return description;
+}
 
- private:
-  testing::TempDir dir_;
-};
-
-const DataSet& Data() {
-  static const DataSet data;
+const bench::BuiltDataSet& Data() {
+  static const bench::BuiltDataSet data(Description());
   return data;
 }
 

@@ -21,10 +21,8 @@
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
-#include "dataset/builder.h"
 #include "floor.h"
 #include "functions/tallyx10.h"
-#include "support/temp_dir.h"
 
 namespace tallyx {
 namespace {
@@ -47,46 +45,39 @@ std::string Number(int k) {
 
 // J0001's transaction k: account 1000000 + 97 k, period 101 + k % 13, amount 1 (G), or 2 less tax 1 (D);
 // order k's line j: store 001 or 002 alternately, line total j.
-class DataSet {
- public:
-  DataSet() {
-    json trn = json::array(), headers = json::array(), lines = json::array();
-    for (int k = 0; k < kJobTransactions + kOtherTransactions; ++k) {
-      const bool job = k < kJobTransactions;
-      trn.push_back({{"LedgerType", k % 10 == 0 ? "D" : "G"},
-                     {"AccountCode", k % 10 == 0 ? "C0001" : Number(1000000 + 97 * k)},
-                     {"Period", 101 + k % 13},
-                     {"CostCode", job ? "J0001" : "J0002"},
-                     {"Amount", k % 10 == 0 ? 2 : 1},
-                     {"Tax", k % 10 == 0 ? 1 : 0}});
-    }
-    for (int k = 1; k <= kOrders; ++k) {
-      headers.push_back({{"DocType", 102}, {"DocNumber", Number(k)}, {"SalesCode", "S1"}});
-      for (int j = 1; j <= kLinesPerOrder; ++j) {
-        lines.push_back({{"DocType", 102},
-                         {"DocNumber", Number(k)},
-                         {"ItemCode", "ITEM" + Number(j)},
-                         {"StoreCode", j % 2 == 0 ? "002" : "001"},
-                         {"LineTotal", j}});
-      }
-    }
-    json description = {{"version", 20},
-                        {"files",
-                         {{"accprmgl.dat", {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}}}},
-                          {"accmas.dat", json::array()},
-                          {"acctrn.dat", trn},
-                          {"accHisth.dat", headers},
-                          {"accHistl.dat", lines}}}};
-    dataset::BuildDataSet(dir_.dir(), description);
+json Description() {
+  json trn = json::array(), headers = json::array(), lines = json::array();
+  for (int k = 0; k < kJobTransactions + kOtherTransactions; ++k) {
+    const bool job = k < kJobTransactions;
+    trn.push_back({{"LedgerType", k % 10 == 0 ? "D" : "G"},
+                   {"AccountCode", k % 10 == 0 ? "C0001" : Number(1000000 + 97 * k)},
+                   {"Period", 101 + k % 13},
+                   {"CostCode", job ? "J0001" : "J0002"},
+                   {"Amount", k % 10 == 0 ? 2 : 1},
+                   {"Tax", k % 10 == 0 ? 1 : 0}});
   }
-  std::string dir() const { return dir_.dir(); }
+  for (int k = 1; k <= kOrders; ++k) {
+    headers.push_back({{"DocType", 102}, {"DocNumber", Number(k)}, {"SalesCode", "S1"}});
+    for (int j = 1; j <= kLinesPerOrder; ++j) {
+      lines.push_back({{"DocType", 102},
+                       {"DocNumber", Number(k)},
+                       {"ItemCode", "ITEM" + Number(j)},
+                       {"StoreCode", j % 2 == 0 ? "002" : "001"},
+                       {"LineTotal", j}});
+    }
+  }
+  json description = {{"version", 20},
+                      {"files",
+                       {{"accprmgl.dat", {{{"CompanyName", "Bench"}, {"CurrentPeriod", 6}}}},
+                        {"accmas.dat", json::array()},
+                        {"acctrn.dat", trn},
+                        {"accHisth.dat", headers},
+                        {"accHistl.dat", lines}}}};
+  return description;
+}
 
- private:
-  testing::TempDir dir_;
-};
-
-const DataSet& Data() {
-  static const DataSet data;
+const bench::BuiltDataSet& Data() {
+  static const bench::BuiltDataSet data(Description());
   return data;
 }
 

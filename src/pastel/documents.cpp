@@ -124,25 +124,7 @@ int16_t FirstDocumentLine(PastelFile* accHistl, int type, std::string_view numbe
 }
 
 int WalkLedgerTransactions(PastelFile* acctrn, char ledger, std::string_view account_code, const RecordVisitor& visit) {
-  if (acctrn == nullptr) return 0;
-  const FileLayout& layout = acctrn->layout();
-  const Field& ledger_type = layout["LedgerType"];
-  const Field& code = layout["AccountCode"];
-  const auto code_place = code.Locate(acctrn->version());
-  if (!code_place) return 0;
-  const size_t width = static_cast<size_t>(code_place->width);
-  const std::string letter(1, ledger);
-  const std::string wanted = PadRight(platform::Utf8ToCp1252(account_code), width);
-  return Walk(
-      acctrn, 0,
-      [&](PastelFile& f) {
-        f.SetKeyText(letter, 0, 1);
-        f.SetKeyText(account_code, 1, static_cast<int>(width));
-      },
-      [&](const PastelFile& f) {
-        return f.View().RawText(ledger_type) == letter && PadRight(f.View().RawText(code), width) == wanted;
-      },
-      visit);
+  return WalkLedgerAccount(acctrn, ledger, account_code, visit);
 }
 
 int WalkAccountItemLines(PastelFile* accHistl, std::string_view account_code, std::string_view item_code,

@@ -43,4 +43,27 @@ int Walk(PastelFile* file, int key_number, const KeyFiller& fill_key,
   return visited;
 }
 
+int WalkLedgerAccount(PastelFile* file, char ledger, std::string_view account_code,
+                      const std::function<void(const PastelFile&)>& visit) {
+  if (file == nullptr) return 0;
+  const FileLayout& layout = file->layout();
+  const Field& ledger_type = layout["LedgerType"];
+  const Field& code = layout["AccountCode"];
+  const auto code_place = code.Locate(file->version());
+  if (!code_place) return 0;
+  const size_t width = static_cast<size_t>(code_place->width);
+  const std::string letter(1, ledger);
+  const std::string wanted = PadRight(platform::Utf8ToCp1252(account_code), width);
+  return Walk(
+      file, 0,
+      [&](PastelFile& f) {
+        f.SetKeyText(letter, 0, 1);
+        f.SetKeyText(account_code, 1, static_cast<int>(width));
+      },
+      [&](const PastelFile& f) {
+        return f.View().RawText(ledger_type) == letter && PadRight(f.View().RawText(code), width) == wanted;
+      },
+      visit);
+}
+
 }  // namespace tallyx::pastel

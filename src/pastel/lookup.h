@@ -29,4 +29,10 @@ int16_t LookupCode(PastelFile* file, int key_number, const Field& field, std::st
 int Walk(PastelFile* file, int key_number, const KeyFiller& fill_key,
          const std::function<bool(const PastelFile&)>& condition, const std::function<void(const PastelFile&)>& visit);
 
+// The records of one account of one ledger ('D' customers, 'C' suppliers, 'G' GL) in a file whose key 0 is
+// the ledger letter followed by the account code in fields `LedgerType` and `AccountCode` (open items,
+// transactions), in key order. Returns the number of records visited.
+int WalkLedgerAccount(PastelFile* file, char ledger, std::string_view account_code,
+                      const std::function<void(const PastelFile&)>& visit);
+
 }  // namespace tallyx::pastel
