@@ -5,6 +5,7 @@
 #include "btrieve/engine.h"
 #include "functions/tallyx10.h"
 #include "ledger_fixture.h"
+#include "support/variants.h"
 
 namespace tallyx::functions {
 namespace {
@@ -12,9 +13,8 @@ namespace {
 using nlohmann::json;
 using platform::Variant;
 using testing::DataSetFixture;
-
-Variant T(const std::string& s) { return Variant::Text(s); }
-Variant I(int i) { return Variant::Integer(i); }
+using testing::I;
+using testing::T;
 
 json Master(const char* key, const char* code, int open_item, int month_terms, double balance) {
   return {{key, code},

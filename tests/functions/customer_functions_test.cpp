@@ -3,17 +3,17 @@
 #include "btrieve/engine.h"
 #include "functions/tallyx10.h"
 #include "ledger_fixture.h"
+#include "support/variants.h"
 
 namespace tallyx::functions {
 namespace {
 
 using platform::Variant;
+using testing::D;
 using testing::DataSetFixture;
+using testing::I;
 using testing::LedgerCompany;
-
-Variant T(const std::string& s) { return Variant::Text(s); }
-Variant I(int i) { return Variant::Integer(i); }
-Variant D(double d) { return Variant::Double(d); }
+using testing::T;
 
 class CustomerFunctionsTest : public ::testing::TestWithParam<int> {
  protected:

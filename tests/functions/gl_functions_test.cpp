@@ -6,6 +6,7 @@
 #include "functions/tallyx10.h"
 #include "gl_fixture.h"
 #include "platform/variant.h"
+#include "support/variants.h"
 
 namespace tallyx::functions {
 namespace {
@@ -14,8 +15,7 @@ using platform::Variant;
 using platform::VariantType;
 using testing::DataSetFixture;
 using testing::GLCompany;
-
-Variant T(const std::string& s) { return Variant::Text(s); }
+using testing::T;
 
 class GLFunctionsTest : public ::testing::Test {
  protected:

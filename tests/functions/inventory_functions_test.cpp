@@ -6,6 +6,7 @@
 #include "functions/tallyx10.h"
 #include "inventory_fixture.h"
 #include "platform/variant.h"
+#include "support/variants.h"
 
 namespace tallyx::functions {
 namespace {
@@ -14,8 +15,7 @@ using platform::Variant;
 using platform::VariantType;
 using testing::DataSetFixture;
 using testing::InventoryCompany;
-
-Variant T(const std::string& s) { return Variant::Text(s); }
+using testing::T;
 
 ::testing::AssertionResult IsNumber(const Variant& v, double expected) {
   if (v.type() == VariantType::kDouble && v.dbl() == expected) return ::testing::AssertionSuccess();

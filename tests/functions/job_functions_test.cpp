@@ -10,17 +10,17 @@
 #include "inventory_fixture.h"
 #include "ledger_fixture.h"
 #include "support/temp_dir.h"
+#include "support/variants.h"
 
 namespace tallyx::functions {
 namespace {
 
 using nlohmann::json;
 using platform::Variant;
+using testing::D;
 using testing::DataSetFixture;
-
-Variant T(const std::string& s) { return Variant::Text(s); }
-Variant I(int i) { return Variant::Integer(i); }
-Variant D(double d) { return Variant::Double(d); }
+using testing::I;
+using testing::T;
 
 // A GL account of the version's width: version 1 codes are 6 digits.
 std::string Gl(int version, const std::string& code7) { return version == 1 ? code7.substr(0, 6) : code7; }

@@ -7,17 +7,17 @@
 #include "functions/tallyx10.h"
 #include "inventory_fixture.h"
 #include "support/temp_dir.h"
+#include "support/variants.h"
 
 namespace tallyx::functions {
 namespace {
 
 using nlohmann::json;
 using platform::Variant;
+using testing::D;
 using testing::DataSetFixture;
-
-Variant T(const std::string& s) { return Variant::Text(s); }
-Variant I(int i) { return Variant::Integer(i); }
-Variant D(double d) { return Variant::Double(d); }
+using testing::I;
+using testing::T;
 
 // The inventory company with unposted documents. Sales order 1 (sales code S1, cost code J0001) has lines
 // A100 in store 001 (100, cost code J0002) and B200 in store 002 (200, J0001); sales order 2 (S2, J0002,
