@@ -69,10 +69,12 @@ check("GLJobCost of a range", tallyx.GLJobCost(dataSet, "1000000..4999999", "J00
 check("CCTrans this year", tallyx.CCTrans(dataSet, "J0001", "1000000..4999999", "YEAR TO DATE 10"), 120.25);
 check("CCTrans earlier years", tallyx.CCTrans(dataSet, "J0001", "3000000", "PRIOR YEAR"), 40);
 
-// C001 owes 1150.50: 1000 of 1 December and 150.50 of 20 December; its terms are 30 days.
-check("SLAge at a date value", tallyx.SLAge(dataSet, "C001", 1, new Date(2026, 11, 31).getVarDate()), 150.5);
-check("SLAge at a later date", tallyx.SLAge(dataSet, "C001", 2, new Date(2027, 0, 10).getVarDate()), 1000);
-check("SLAgeDoc by months", tallyx.SLAgeDoc(dataSet, "C001", 1, new Date(2026, 11, 31).getVarDate()), 1150.5);
+// C001 owes 1150.50: 1000 of 1 December and 150.50 of 20 December; its terms are 30 days. The dates go as
+// the serial numbers a date cell holds (46387 is 31 December 2026): Wine's JScript has no getVarDate, and the
+// C++ client passes true date values.
+check("SLAge at a date serial", tallyx.SLAge(dataSet, "C001", 1, 46387), 150.5);
+check("SLAge at a later date", tallyx.SLAge(dataSet, "C001", 2, 46397), 1000);
+check("SLAgeDoc by months", tallyx.SLAgeDoc(dataSet, "C001", 1, 46387), 1150.5);
 
 // A failed call leaves nothing behind: the next one works.
 check("CompanyDetails after a failed call", tallyx.CompanyDetails(dataSet, "NAME"), name);
