@@ -121,13 +121,13 @@ LRESULT Window::OnMessage(UINT message, WPARAM w, LPARAM l) {
   return DefaultProcedure(message, w, l);
 }
 
-bool Window::Create(const WindowSpec& spec) {
+bool Window::Create(const WindowSpec& shape) {
   if (hwnd_) return true;
-  if (!spec.class_name || !RegisterWindowClass(spec.class_name, &Procedure)) return false;
-  HMENU id = (spec.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)) : nullptr;
+  if (!shape.class_name || !RegisterWindowClass(shape.class_name, &Procedure)) return false;
+  HMENU id = (shape.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(shape.id)) : nullptr;
   // hwnd_ is set by the procedure at WM_NCCREATE, so that OnCreate already has it.
-  const HWND made = CreateWindowExW(spec.ex_style, spec.class_name, spec.title.c_str(), spec.style, spec.x, spec.y,
-                                    spec.width, spec.height, spec.parent, id, ModuleHandle(), this);
+  const HWND made = CreateWindowExW(shape.ex_style, shape.class_name, shape.title.c_str(), shape.style, shape.x,
+                                    shape.y, shape.width, shape.height, shape.parent, id, ModuleHandle(), this);
   if (made && hwnd_ != made) DestroyWindow(made);  // the class name belongs to another procedure
   return made != nullptr && hwnd_ == made;
 }

@@ -43,29 +43,29 @@ struct WindowSpec {
   // A modal dialog frame of the given outer size (a caption with a close box unless `style` says otherwise).
   static WindowSpec Dialog(const wchar_t* class_name, std::wstring title, int width, int height,
                            DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU) {
-    WindowSpec spec;
-    spec.class_name = class_name;
-    spec.title = std::move(title);
-    spec.style = style;
-    spec.ex_style = WS_EX_DLGMODALFRAME;
-    spec.width = width;
-    spec.height = height;
-    return spec;
+    WindowSpec shape;
+    shape.class_name = class_name;
+    shape.title = std::move(title);
+    shape.style = style;
+    shape.ex_style = WS_EX_DLGMODALFRAME;
+    shape.width = width;
+    shape.height = height;
+    return shape;
   }
 
   // A visible child of `parent` (a kit holding controls of its own) with control id `id` over `area`.
   static WindowSpec Child(const wchar_t* class_name, HWND parent, int id, const RECT& area, DWORD extra_style = 0) {
-    WindowSpec spec;
-    spec.class_name = class_name;
-    spec.style = WS_CHILD | WS_VISIBLE | extra_style;
-    spec.ex_style = WS_EX_CONTROLPARENT;
-    spec.x = area.left;
-    spec.y = area.top;
-    spec.width = area.right - area.left;
-    spec.height = area.bottom - area.top;
-    spec.parent = parent;
-    spec.id = id;
-    return spec;
+    WindowSpec shape;
+    shape.class_name = class_name;
+    shape.style = WS_CHILD | WS_VISIBLE | extra_style;
+    shape.ex_style = WS_EX_CONTROLPARENT;
+    shape.x = area.left;
+    shape.y = area.top;
+    shape.width = area.right - area.left;
+    shape.height = area.bottom - area.top;
+    shape.parent = parent;
+    shape.id = id;
+    return shape;
   }
 };
 
@@ -82,7 +82,7 @@ class Window {
   HWND hwnd() const { return hwnd_; }
 
   // Makes the window; false when it cannot be made (or OnCreate refused). A window already made is kept.
-  bool Create(const WindowSpec& spec);
+  bool Create(const WindowSpec& shape);
   // Destroys the window, if there is one.
   void Destroy();
   void Show(int command = SW_SHOW);

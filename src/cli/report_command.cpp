@@ -140,16 +140,16 @@ class Report {
     if (!row.is_array()) throw BadReport(where + ": a row is a list of cells");
     std::vector<Cell> cells;
     for (size_t i = 0; i < row.size(); ++i) {
-      const json& spec = row[i];
+      const json& source = row[i];
       const std::string at = where + ", cell " + std::to_string(i + 1);
       Cell cell;
-      if (spec.is_string()) {
-        cell.text = Substitute(spec.get<std::string>());
-      } else if (spec.is_array()) {
-        const auto v = Call(spec, at);
+      if (source.is_string()) {
+        cell.text = Substitute(source.get<std::string>());
+      } else if (source.is_array()) {
+        const auto v = Call(source, at);
         cell.text = v ? platform::TrimRightBlanks(platform::AsText(*v)) : "(error)";
-      } else if (spec.is_object() && spec.contains("money")) {
-        const auto v = Call(spec["money"], at);
+      } else if (source.is_object() && source.contains("money")) {
+        const auto v = Call(source["money"], at);
         if (v && (v->type() == platform::VariantType::kDouble || v->type() == platform::VariantType::kInteger)) {
           cell.number = v->type() == platform::VariantType::kDouble ? v->dbl() : static_cast<double>(v->integer());
           cell.text = Money(*cell.number);
@@ -157,9 +157,9 @@ class Report {
           if (v) Fail(at, "not a number: \"" + platform::AsText(*v) + "\"");
           cell.text = "(error)";
         }
-      } else if (spec.is_object() && (spec.contains("difference") || spec.contains("sum"))) {
-        const bool sum = spec.contains("sum");
-        const json& pair = spec[sum ? "sum" : "difference"];
+      } else if (source.is_object() && (source.contains("difference") || source.contains("sum"))) {
+        const bool sum = source.contains("sum");
+        const json& pair = source[sum ? "sum" : "difference"];
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_unsigned() || !pair[1].is_number_unsigned() ||
             pair[0].get<size_t>() >= i || pair[1].get<size_t>() >= i) {
           throw BadReport(at + ": \"difference\" and \"sum\" name two earlier cells of the row, counted from 0");

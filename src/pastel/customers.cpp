@@ -21,8 +21,6 @@ using field_reads::Text;
 constexpr int kCodeWidth = 6;
 constexpr int kDeliveryCodeWidth = 3;
 
-bool IsBlank(std::string_view code) { return platform::TrimBlanks(code).empty(); }
-
 // A number that no 16-bit key can hold finds nothing; the file then reads as neutral, as after any failed
 // lookup.
 int16_t NoSuchNumber(PastelFile* file) {
@@ -193,7 +191,7 @@ int Accprmdc::AgeingPeriodDays(int n) const {
 int16_t FindCustomer(PastelFile* accmasd, std::string_view code) {
   if (accmasd == nullptr) return btrieve::status::kKeyNotFound;
   // Right after an open the buffer is zeroed and holds a blank code, so a blank code always asks.
-  return LookupCode(accmasd, 0, accmasd->layout()["CustomerCode"], code, !IsBlank(code));
+  return LookupCode(accmasd, 0, accmasd->layout()["CustomerCode"], code, !platform::IsBlankText(code));
 }
 
 int16_t FindSupplier(PastelFile* accmasc, std::string_view code) {
@@ -217,7 +215,7 @@ int16_t FindSupplierCategory(PastelFile* accccat, int64_t number) {
 
 int16_t FindDelivery(PastelFile* accdeliv, std::string_view customer_code, std::string_view delivery_code) {
   if (accdeliv == nullptr) return btrieve::status::kKeyNotFound;
-  if (accdeliv->Loaded() && !IsBlank(customer_code)) {
+  if (accdeliv->Loaded() && !platform::IsBlankText(customer_code)) {
     const Accdeliv loaded(*accdeliv);
     if (loaded.CustomerCode() == platform::TrimBlanks(customer_code) &&
         loaded.DeliveryCode() == platform::TrimBlanks(delivery_code)) {

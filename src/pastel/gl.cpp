@@ -89,7 +89,7 @@ char AccountClass(int64_t fin_category) {
 }
 
 std::string DisplayAccountCode(std::string_view code, int length) {
-  if (platform::TrimBlanks(code).empty()) return {};
+  if (platform::IsBlankText(code)) return {};
   const std::string padded = PadRight(code, static_cast<size_t>(length));
   const size_t main = static_cast<size_t>(length) - 3;
   return padded.substr(0, main) + "/" + padded.substr(main);

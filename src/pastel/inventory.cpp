@@ -18,11 +18,9 @@ using field_reads::Integer;
 using field_reads::Line;
 using field_reads::Text;
 
-bool IsBlank(std::string_view code) { return platform::TrimBlanks(code).empty(); }
-
 // A store code in a key: padded to 3, or three zero bytes (as stored) when blank.
 void SetStoreKey(PastelFile& file, std::string_view store, int start) {
-  if (!IsBlank(store)) file.SetKeyText(store, start, kStoreCodeWidth);
+  if (!platform::IsBlankText(store)) file.SetKeyText(store, start, kStoreCodeWidth);
 }
 
 }  // namespace
@@ -152,7 +150,7 @@ std::string NumberFormat(int decimals) {
 int16_t FindItem(PastelFile* accprd, std::string_view code) {
   if (accprd == nullptr) return btrieve::status::kKeyNotFound;
   // Right after an open the buffer holds a blank code, so a blank code always asks.
-  return LookupCode(accprd, 0, accprd->layout()["ItemCode"], code, !IsBlank(code));
+  return LookupCode(accprd, 0, accprd->layout()["ItemCode"], code, !platform::IsBlankText(code));
 }
 
 int16_t FindItemInStore(PastelFile* accstkst, PastelFile* accprd, std::string_view item, std::string_view store) {
@@ -191,8 +189,8 @@ int16_t FindPreferredSupplier(PastelFile* accstkps, std::string_view item, std::
   if (accstkps == nullptr) return btrieve::status::kKeyNotFound;
   // The records as stored: the item padded to 15, the store as its key bytes.
   const std::string item_key = PadRight(platform::Utf8ToCp1252(item), kItemCodeWidth);
-  const std::string store_key =
-      IsBlank(store) ? std::string(kStoreCodeWidth, '\0') : PadRight(platform::Utf8ToCp1252(store), kStoreCodeWidth);
+  const std::string store_key = platform::IsBlankText(store) ? std::string(kStoreCodeWidth, '\0')
+                                                             : PadRight(platform::Utf8ToCp1252(store), kStoreCodeWidth);
   const Field& item_field = accstkps->layout()["ItemCode"];
   const Field& store_field = accstkps->layout()["StoreCode"];
   const Field& preferred = accstkps->layout()["Preferred"];

@@ -99,8 +99,8 @@ const Field& FileLayout::operator[](std::string_view name) const {
 btrieve::FileDefinition FileLayout::Definition(int16_t code) const {
   btrieve::FileDefinition def;
   def.record_length = static_cast<uint16_t>(RecordLengthOf(code));
-  for (const KeySpec* spec : KeysOf(code)) {
-    const KeySpec& key_spec = *spec;
+  for (const KeySpec* entry : KeysOf(code)) {
+    const KeySpec& key_spec = *entry;
     btrieve::KeyDefinition key;
     key.number = key_spec.number;
     key.duplicates = key_spec.duplicates;
@@ -194,7 +194,7 @@ std::string RecordWriter::SetText(const Field& f, std::string_view text, int i, 
   if (bytes.size() > static_cast<size_t>(width)) {
     return "text longer than the field's " + std::to_string(width) + " characters";
   }
-  if (f.blank_as_zero && platform::TrimBlanks(bytes).empty()) {
+  if (f.blank_as_zero && platform::IsBlankText(bytes)) {
     std::memset(p, 0, static_cast<size_t>(width));
     return {};
   }

@@ -85,7 +85,7 @@ struct KeyPart {
       : offset(raw_offset), length(raw_length), type(raw_type) {}
 };
 
-// A key: its segments in order, in the versions it serves (a file whose key changed has one spec per form).
+// A key: its segments in order, in the versions it serves (a file whose key changed has one entry per form).
 struct KeySpec {
   int number = 0;
   std::vector<KeyPart> parts;

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace tallyx::platform {
 namespace {
 
@@ -69,12 +71,6 @@ std::string Padded(int value, int width) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Reads up to max_digits digits at pos; nothing when there is none.
 std::optional<int> ReadNumber(std::string_view text, size_t& pos, int max_digits) {
@@ -158,8 +154,9 @@ std::string FormatDatePattern(const Date& date, std::string_view pattern) {
   return out;
 }
 
-std::optional<Date> ParseDatePattern(std::string_view text, std::string_view pattern) {
-  text = Trimmed(text);
+std::optional<Date> ParseDatePattern(std::string_view typed, std::string_view pattern) {
+  const std::string trimmed = TrimBlanks(typed);
+  const std::string_view text = trimmed;
   std::optional<int> day;
   std::optional<int> month;
   std::optional<int> year;

@@ -41,6 +41,8 @@ std::string TrimRightBlanks(std::string_view s) {
   return std::string(s);
 }
 
+bool IsBlankText(std::string_view s) { return TrimBlanks(s).empty(); }
+
 std::string UpperAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) {

@@ -9,6 +9,7 @@ namespace tallyx::platform {
 
 std::string TrimBlanks(std::string_view s);       // blanks and tabs at both ends
 std::string TrimRightBlanks(std::string_view s);  // blanks and tabs at the end
+bool IsBlankText(std::string_view s);             // empty, or only blanks and tabs
 std::string UpperAscii(std::string_view s);       // a-z to A-Z, everything else unchanged
 
 std::string Cp1252ToUtf8(std::string_view bytes);

@@ -70,8 +70,8 @@ void SweepField(const Field& field, int16_t code, int length, const std::string&
 
 void SweepKeys(const FileLayout& layout, int16_t code, int length, const std::string& where,
                std::vector<std::string>& problems) {
-  for (const KeySpec* spec : layout.KeysOf(code)) {
-    const KeySpec& key = *spec;
+  for (const KeySpec* entry : layout.KeysOf(code)) {
+    const KeySpec& key = *entry;
     const std::string name = where + "key " + std::to_string(key.number);
     if (key.parts.empty()) problems.push_back(name + " has no parts");
     for (const KeyPart& part : key.parts) {

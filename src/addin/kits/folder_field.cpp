@@ -79,8 +79,8 @@ FolderField::~FolderField() { Destroy(); }
 
 bool FolderField::Create(HWND parent, int id, const RECT& area, std::wstring title) {
   title_ = std::move(title);
-  const WindowSpec spec = WindowSpec::Child(kClassName, parent, id, area);
-  if (!Window::Create(spec)) return false;
+  const WindowSpec shape = WindowSpec::Child(kClassName, parent, id, area);
+  if (!Window::Create(shape)) return false;
   const RECT client = ClientRect();
   const int edit_width = std::max(0L, client.right - kButtonWidth - kGap);
   return AddControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kEditId, Bounds(0, 0, edit_width, client.bottom),

@@ -77,8 +77,8 @@ bool GridView::Create(HWND parent, int id, const RECT& area, Options options) {
   options_ = options;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  const WindowSpec spec = WindowSpec::Child(kClassName, parent, id, area, WS_CLIPCHILDREN);
-  if (!Window::Create(spec)) return false;
+  const WindowSpec shape = WindowSpec::Child(kClassName, parent, id, area, WS_CLIPCHILDREN);
+  if (!Window::Create(shape)) return false;
   list_ =
       AddControl(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
                  kListId, Bounds(0, 0, 10, 10), WS_EX_CLIENTEDGE);

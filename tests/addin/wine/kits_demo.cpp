@@ -102,13 +102,13 @@ class KitsDemo : public tallyx::addin::Window {
 
   bool Make() {
     // A client area of 660 x 440, whose kits take Tab from the dialog.
-    auto spec = tallyx::addin::WindowSpec::Dialog(L"TallyxKitsDemo", L"Retrieve accounts", 0, 0);
-    spec.ex_style |= WS_EX_CONTROLPARENT;
+    auto shape = tallyx::addin::WindowSpec::Dialog(L"TallyxKitsDemo", L"Retrieve accounts", 0, 0);
+    shape.ex_style |= WS_EX_CONTROLPARENT;
     RECT frame{0, 0, 660, 440};
-    AdjustWindowRectEx(&frame, spec.style, FALSE, spec.ex_style);
-    spec.width = frame.right - frame.left;
-    spec.height = frame.bottom - frame.top;
-    if (!Create(spec)) return false;
+    AdjustWindowRectEx(&frame, shape.style, FALSE, shape.ex_style);
+    shape.width = frame.right - frame.left;
+    shape.height = frame.bottom - frame.top;
+    if (!Create(shape)) return false;
     CenterOnWorkArea();
     return made_;
   }

@@ -29,13 +29,13 @@ class TestWindow final : public Window {
  public:
   bool Make(bool refuse_creation = false) {
     refuse_creation_ = refuse_creation;
-    WindowSpec spec;
-    spec.class_name = L"TallyxTestWindow";
-    spec.title = L"Test";
-    spec.style = WS_OVERLAPPEDWINDOW;
-    spec.width = 300;
-    spec.height = 200;
-    return Create(spec);
+    WindowSpec shape;
+    shape.class_name = L"TallyxTestWindow";
+    shape.title = L"Test";
+    shape.style = WS_OVERLAPPEDWINDOW;
+    shape.width = 300;
+    shape.height = 200;
+    return Create(shape);
   }
   ~TestWindow() override { Destroy(); }
 
