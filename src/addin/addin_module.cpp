@@ -5,10 +5,16 @@
 
 #include <cwctype>
 
+#include "addin/addin_session.h"
 #include "addin/com.h"
 #include "addin/com_variant.h"
+#include "addin/excel_host.h"
+#include "addin/missing_accounts_window.h"
+#include "addin/modal_window.h"
 #include "addin/task_dialog.h"
+#include "lists/missing_accounts.h"
 #include "platform/text.h"
+#include "platform/win32/registry_settings.h"
 #include "ribbon/version_file.h"
 
 namespace tallyx::addin {
@@ -141,6 +147,15 @@ void TAddInModule::RibbonLoaded(IDispatch* ribbon_ui) noexcept {
 
 void TAddInModule::About() {
   if (about_) about_->ShowModal();
+}
+
+void TAddInModule::MissingAccounts() {
+  ExcelHost host(application_.get());
+  platform::RegistrySettings settings;
+  WindowsUi ui;
+  lists::MissingAccounts model(AddinSession(), host, settings, ui);
+  TfrmCheckAct window(model);
+  window.ShowModal(DialogOwner());
 }
 
 void TAddInModule::Shutdown() noexcept {

@@ -46,6 +46,8 @@ class TAddInModule {
   const std::wstring& version_label_caption() const { return label_caption_; }
   // The About command.
   void About();
+  // "Missing accounts...": the missing-accounts window over Excel's current selection, shown modally.
+  void MissingAccounts();
 
   IDispatch* application() const { return application_.get(); }
   const std::wstring& common_folder() const { return common_folder_; }

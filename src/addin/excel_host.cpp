@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "addin/com_variant.h"
 
@@ -60,6 +61,28 @@ ComPtr<IDispatch> CellRange(IDispatch* application, host::Cell cell) {
   return range;
 }
 
+// The cells a Range object covers (its first area's, for a range of several areas).
+host::Range RangeOf(IDispatch* range) {
+  const host::Cell first{static_cast<int>(GetLong(range, L"Row")), static_cast<int>(GetLong(range, L"Column"))};
+  const long row_count = GetLong(MemberObject(range, L"Rows").get(), L"Count");
+  const long column_count = GetLong(MemberObject(range, L"Columns").get(), L"Count");
+  return host::Range{first,
+                     {first.row + static_cast<int>(row_count) - 1, first.column + static_cast<int>(column_count) - 1}};
+}
+
+// A chart or a shape has no cells: only a range answers Row, Column, Rows and Columns.
+bool IsCellRange(IDispatch* object) { return object && HasMember(object, L"Row") && HasMember(object, L"Rows"); }
+
+// A cell's formula as Formula gives it; a value that is no text or number (which Excel never gives for a
+// formula) reads as an empty cell rather than failing the whole range.
+std::string FormulaText(const VARIANT& value) {
+  try {
+    return platform::AsText(FromComVariant(value));
+  } catch (const platform::ConversionError&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 ExcelHost::ExcelHost(IDispatch* application) : application_(ComPtr<IDispatch>::Retain(application)) {}
@@ -74,14 +97,70 @@ std::optional<host::Cell> ExcelHost::ActiveCell() {
 
 std::optional<host::Range> ExcelHost::Selection() {
   const ComPtr<IDispatch> selection = Call(application_.get(), L"Selection", DISPATCH_PROPERTYGET).Dispatch();
-  // A chart or a shape has no cells: only a range answers Row, Column, Rows and Columns.
-  if (!selection || !HasMember(selection.get(), L"Row") || !HasMember(selection.get(), L"Rows")) return std::nullopt;
-  const host::Cell first{static_cast<int>(GetLong(selection.get(), L"Row")),
-                         static_cast<int>(GetLong(selection.get(), L"Column"))};
-  const long row_count = GetLong(MemberObject(selection.get(), L"Rows").get(), L"Count");
-  const long column_count = GetLong(MemberObject(selection.get(), L"Columns").get(), L"Count");
-  return host::Range{first,
-                     {first.row + static_cast<int>(row_count) - 1, first.column + static_cast<int>(column_count) - 1}};
+  if (!IsCellRange(selection.get())) return std::nullopt;
+  return RangeOf(selection.get());
+}
+
+std::vector<host::Range> ExcelHost::SelectionAreas() {
+  const ComPtr<IDispatch> selection = Call(application_.get(), L"Selection", DISPATCH_PROPERTYGET).Dispatch();
+  if (!IsCellRange(selection.get())) return {};
+  const ComPtr<IDispatch> areas = MemberObject(selection.get(), L"Areas");
+  const long count = GetLong(areas.get(), L"Count");
+  std::vector<host::Range> ranges;
+  for (long i = 1; i <= count; ++i) {
+    const ComPtr<IDispatch> area =
+        Call(areas.get(), L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {ScopedVariant::Long(i).get()}).Dispatch();
+    if (!area) throw HostError("Excel gave no area " + std::to_string(i) + " of the selection");
+    ranges.push_back(RangeOf(area.get()));
+  }
+  return ranges;
+}
+
+host::Range ExcelHost::UsedRange() {
+  return RangeOf(MemberObject(MemberObject(application_.get(), L"ActiveSheet").get(), L"UsedRange").get());
+}
+
+// One Formula call for the whole range: Excel answers a one-cell range with the formula itself and a larger
+// one with a two-dimensional array, both bounds counted from 1.
+std::vector<std::vector<std::string>> ExcelHost::Formulas(host::Range range) {
+  const std::string address = host::RangeAddress(range);
+  const ComPtr<IDispatch> cells =
+      Call(application_.get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
+  if (!cells) throw HostError("Excel gave no range " + address);
+  const ScopedVariant formulas = Call(cells.get(), L"Formula", DISPATCH_PROPERTYGET);
+  const VARIANT& value = formulas.get();
+  const size_t rows = static_cast<size_t>(range.last.row - range.first.row + 1);
+  const size_t columns = static_cast<size_t>(range.last.column - range.first.column + 1);
+  std::vector<std::vector<std::string>> texts(rows, std::vector<std::string>(columns));
+  if (!(value.vt & VT_ARRAY)) {
+    if (rows != 1 || columns != 1) throw HostError("Excel gave one formula for the range " + address);
+    texts[0][0] = FormulaText(value);
+    return texts;
+  }
+  SAFEARRAY* array = (value.vt & VT_BYREF) ? *value.pparray : value.parray;
+  LONG row_low = 0, row_high = -1, column_low = 0, column_high = -1;
+  if (!array || SafeArrayGetDim(array) != 2 || FAILED(SafeArrayGetLBound(array, 1, &row_low)) ||
+      FAILED(SafeArrayGetUBound(array, 1, &row_high)) || FAILED(SafeArrayGetLBound(array, 2, &column_low)) ||
+      FAILED(SafeArrayGetUBound(array, 2, &column_high)) || static_cast<size_t>(row_high - row_low + 1) != rows ||
+      static_cast<size_t>(column_high - column_low + 1) != columns) {
+    throw HostError("Excel gave formulas that do not fit the range " + address);
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < columns; ++c) {
+      LONG index[2] = {row_low + static_cast<LONG>(r), column_low + static_cast<LONG>(c)};
+      ScopedVariant item;
+      if ((value.vt & VT_TYPEMASK) == VT_VARIANT) {
+        if (SUCCEEDED(SafeArrayGetElement(array, index, item.Receive()))) texts[r][c] = FormulaText(item.get());
+      } else if ((value.vt & VT_TYPEMASK) == VT_BSTR) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(SafeArrayGetElement(array, index, &text)) && text) {
+          texts[r][c] = Utf8(text);
+          SysFreeString(text);
+        }
+      }
+    }
+  }
+  return texts;
 }
 
 platform::Variant ExcelHost::Value(host::Cell cell) {

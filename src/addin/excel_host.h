@@ -20,6 +20,9 @@ class ExcelHost final : public host::SpreadsheetHost {
 
   std::optional<host::Cell> ActiveCell() override;
   std::optional<host::Range> Selection() override;
+  std::vector<host::Range> SelectionAreas() override;
+  host::Range UsedRange() override;
+  std::vector<std::vector<std::string>> Formulas(host::Range range) override;
   platform::Variant Value(host::Cell cell) override;
   void SetValue(host::Cell cell, const platform::Variant& value) override;
   std::string Formula(host::Cell cell) override;

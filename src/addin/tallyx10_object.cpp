@@ -308,6 +308,7 @@ HRESULT Tallyx10Object::InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARI
         return S_OK;
       }
       case kRibbonAbout: RunCommand([&module] { module.About(); }); return S_OK;
+      case kRibbonMissingAccounts: RunCommand([&module] { module.MissingAccounts(); }); return S_OK;
       case kRibbonVersionVisible:
         if (result) {
           result->vt = VT_BOOL;

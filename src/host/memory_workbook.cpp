@@ -1,6 +1,7 @@
 // The in-memory workbook; see memory_workbook.h.
 #include "host/memory_workbook.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/evaluator.h"
@@ -133,11 +134,52 @@ std::optional<Range> MemoryWorkbook::Selection() {
   return selection_;
 }
 
-void MemoryWorkbook::Select(Range range) {
+void MemoryWorkbook::Select(Range range) { SelectAreas({range}); }
+
+void MemoryWorkbook::SelectAreas(std::vector<Range> areas) {
+  if (areas.empty()) throw HostError("a selection has at least one area");
+  for (const Range& area : areas) {
+    Check(area.first);
+    Check(area.last);
+  }
+  selection_ = areas.front();
+  areas_ = std::move(areas);
+  selection_is_cells_ = true;
+}
+
+std::vector<Range> MemoryWorkbook::SelectionAreas() {
+  if (!selection_is_cells_) return {};
+  return areas_;
+}
+
+Range MemoryWorkbook::UsedRange() {
+  const Sheet& cells = sheet();
+  if (cells.empty()) return Range{{1, 1}, {1, 1}};
+  Range used{cells.begin()->first, cells.rbegin()->first};
+  for (const auto& [cell, data] : cells) {
+    used.first.column = std::min(used.first.column, cell.column);
+    used.last.column = std::max(used.last.column, cell.column);
+  }
+  return used;
+}
+
+// Row by row from the first stored cell at or after the range's left edge, so that the cost follows the
+// cells held rather than the cells asked for.
+std::vector<std::vector<std::string>> MemoryWorkbook::Formulas(Range range) {
   Check(range.first);
   Check(range.last);
-  selection_ = range;
-  selection_is_cells_ = true;
+  const Sheet& cells = sheet();
+  const int width = range.last.column - range.first.column + 1;
+  std::vector<std::vector<std::string>> formulas;
+  formulas.reserve(static_cast<size_t>(std::max(range.last.row - range.first.row + 1, 0)));
+  for (int row = range.first.row; row <= range.last.row; ++row) {
+    std::vector<std::string>& line = formulas.emplace_back(static_cast<size_t>(std::max(width, 0)));
+    for (auto it = cells.lower_bound(Cell{row, range.first.column});
+         it != cells.end() && it->first.row == row && it->first.column <= range.last.column; ++it) {
+      line[static_cast<size_t>(it->first.column - range.first.column)] = FormulaText(it->second);
+    }
+  }
+  return formulas;
 }
 
 platform::Variant MemoryWorkbook::Value(Cell cell) {
@@ -159,8 +201,12 @@ std::string MemoryWorkbook::Formula(Cell cell) {
   Check(cell);
   const auto found = sheet().find(cell);
   if (found == sheet().end()) return {};
-  if (!found->second.formula.empty()) return found->second.formula;
-  const platform::Variant& value = found->second.value;
+  return FormulaText(found->second);
+}
+
+std::string MemoryWorkbook::FormulaText(const CellData& data) {
+  if (!data.formula.empty()) return data.formula;
+  const platform::Variant& value = data.value;
   if (value.type() == platform::VariantType::kError) return ErrorLiteralText(value.error());  // as Excel writes it
   return platform::AsText(value);
 }
@@ -198,6 +244,7 @@ void MemoryWorkbook::NewWorkbook() {
   books_.back().sheets.emplace_back("Sheet1", Sheet());
   active_ = books_.size() - 1;
   selection_ = Range{Cell{1, 1}, Cell{1, 1}};
+  areas_ = {selection_};
   selection_is_cells_ = true;
 }
 

@@ -19,6 +19,9 @@ class MemoryWorkbook final : public SpreadsheetHost {
 
   std::optional<Cell> ActiveCell() override;
   std::optional<Range> Selection() override;
+  std::vector<Range> SelectionAreas() override;
+  Range UsedRange() override;
+  std::vector<std::vector<std::string>> Formulas(Range range) override;
   platform::Variant Value(Cell cell) override;
   void SetValue(Cell cell, const platform::Variant& value) override;
   std::string Formula(Cell cell) override;
@@ -32,6 +35,8 @@ class MemoryWorkbook final : public SpreadsheetHost {
 
   // Test controls.
   void Select(Range range);  // the active cell becomes its top left
+  // Several areas, as a selection made with Ctrl; the first holds the active cell. HostError for none.
+  void SelectAreas(std::vector<Range> areas);
   void SelectNonCell() { selection_is_cells_ = false; }
   void SetComputedValue(Cell cell, const platform::Variant& value);
   int full_calculations() const { return full_calculations_; }
@@ -68,10 +73,12 @@ class MemoryWorkbook final : public SpreadsheetHost {
   Sheet& SheetNamed(std::string_view name);  // HostError when there is none
   static void Check(Cell cell);
   static void PutFormula(Sheet& sheet, Cell cell, std::string_view formula);
+  static std::string FormulaText(const CellData& data);
 
   std::vector<Book> books_;
   size_t active_ = 0;
   Range selection_{};
+  std::vector<Range> areas_;  // the selection's areas; the first is selection_
   bool selection_is_cells_ = true;
   Calculation calculation_ = Calculation::kAutomatic;
   int full_calculations_ = 0;

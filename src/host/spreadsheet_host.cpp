@@ -1,5 +1,6 @@
 #include "host/spreadsheet_host.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tallyx::host {
@@ -39,6 +40,58 @@ std::optional<Cell> ParseCellAddress(std::string_view address) {
   if (i == digits_start || i != address.size()) return std::nullopt;
   if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) return std::nullopt;
   return Cell{static_cast<int>(row), static_cast<int>(column)};
+}
+
+std::string RangeAddress(Range range) {
+  if (range.first == range.last) return CellAddress(range.first);
+  return CellAddress(range.first) + ":" + CellAddress(range.last);
+}
+
+namespace {
+
+// "B" or "$B": the column number; none for anything else.
+std::optional<int> ParseColumn(std::string_view text) {
+  if (!text.empty() && text.front() == '$') text.remove_prefix(1);
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int column = 0;
+  for (char c : text) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return std::nullopt;
+    column = column * 26 + (std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+  }
+  if (column > kMaxColumns) return std::nullopt;
+  return column;
+}
+
+Range Ordered(Cell a, Cell b) {
+  return Range{{std::min(a.row, b.row), std::min(a.column, b.column)},
+               {std::max(a.row, b.row), std::max(a.column, b.column)}};
+}
+
+}  // namespace
+
+std::optional<Range> ParseRangeAddress(std::string_view address) {
+  const size_t colon = address.find(':');
+  if (colon == std::string_view::npos) {
+    const auto cell = ParseCellAddress(address);
+    if (!cell) return std::nullopt;
+    return Range{*cell, *cell};
+  }
+  const std::string_view left = address.substr(0, colon), right = address.substr(colon + 1);
+  if (const auto a = ParseCellAddress(left)) {
+    const auto b = ParseCellAddress(right);
+    if (!b) return std::nullopt;
+    return Ordered(*a, *b);
+  }
+  const auto a = ParseColumn(left), b = ParseColumn(right);
+  if (!a || !b) return std::nullopt;
+  return Ordered(Cell{1, *a}, Cell{kMaxRows, *b});
+}
+
+std::optional<Range> Intersect(Range a, Range b) {
+  const Range shared{{std::max(a.first.row, b.first.row), std::max(a.first.column, b.first.column)},
+                     {std::min(a.last.row, b.last.row), std::min(a.last.column, b.last.column)}};
+  if (shared.first.row > shared.last.row || shared.first.column > shared.last.column) return std::nullopt;
+  return shared;
 }
 
 }  // namespace tallyx::host

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/variant.h"
 
@@ -52,6 +53,14 @@ class SpreadsheetHost {
   virtual std::optional<Cell> ActiveCell() = 0;
   // None when the selection is not a range of cells (a chart, a shape) or no workbook is open.
   virtual std::optional<Range> Selection() = 0;
+  // Every area of the selection (several when the user added ranges with Ctrl), in Excel's order; empty when
+  // the selection is not a range of cells.
+  virtual std::vector<Range> SelectionAreas() = 0;
+  // The part of the active sheet that holds anything, as Excel bounds it; A1 alone for an empty sheet. Tools
+  // that read a selection clip it to this, since a column or sheet selection means millions of cells.
+  virtual Range UsedRange() = 0;
+  // The formulas of every cell of `range` (as Formula gives them), rows of columns, read in one call.
+  virtual std::vector<std::vector<std::string>> Formulas(Range range) = 0;
 
   virtual platform::Variant Value(Cell cell) = 0;
   virtual void SetValue(Cell cell, const platform::Variant& value) = 0;
@@ -80,5 +89,11 @@ class SpreadsheetHost {
 std::string CellAddress(Cell cell);
 // "B3", "$B$3", "b3": the cell; none for anything else.
 std::optional<Cell> ParseCellAddress(std::string_view address);
+// "$B$3:$D$7", or the cell's address for a one-cell range.
+std::string RangeAddress(Range range);
+// "B3:D7", "B3", "$B:$D" or "B:D" (whole columns): the range, corners in either order; none for anything else.
+std::optional<Range> ParseRangeAddress(std::string_view address);
+// The cells that `a` and `b` share; none when they share none.
+std::optional<Range> Intersect(Range a, Range b);
 
 }  // namespace tallyx::host

@@ -151,6 +151,9 @@ class ScriptedHost final : public host::SpreadsheetHost {
   }
   std::optional<host::Cell> ActiveCell() override { return std::nullopt; }
   std::optional<host::Range> Selection() override { return std::nullopt; }
+  std::vector<host::Range> SelectionAreas() override { return {}; }
+  host::Range UsedRange() override { return {}; }
+  std::vector<std::vector<std::string>> Formulas(host::Range) override { return {}; }
   Variant Value(host::Cell) override { return {}; }
   void SetValue(host::Cell, const Variant&) override {}
   std::string Formula(host::Cell) override { return {}; }

@@ -218,21 +218,26 @@ void GridView::ReadColumnsFromControl() {
   InvalidateRect(hwnd(), &footer, FALSE);
 }
 
-void GridView::CopyToClipboard() {
-  const std::wstring text = Utf16(model_.CopyText());
-  if (!OpenClipboard(hwnd())) return;
+void GridView::CopyToClipboard() { PutOnClipboard(hwnd(), model_.CopyText()); }
+
+bool GridView::PutOnClipboard(HWND owner, const std::string& utf8) {
+  const std::wstring text = Utf16(utf8);
+  if (!OpenClipboard(owner)) return false;
   EmptyClipboard();
+  bool put = false;
   const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
   if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
     if (void* p = GlobalLock(memory)) {
       std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(p));
       GlobalUnlock(memory);
-      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+      put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+      if (!put) GlobalFree(memory);
     } else {
       GlobalFree(memory);
     }
   }
   CloseClipboard();
+  return put;
 }
 
 void GridView::ToggleChecks(int item) {

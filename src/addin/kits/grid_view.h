@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "addin/window.h"
@@ -43,6 +44,8 @@ class GridView : public Window {
   void ReloadColumns();
 
   void CopyToClipboard();
+  // Puts `text` (UTF-8) on the clipboard as Unicode text; false when the clipboard could not be had.
+  static bool PutOnClipboard(HWND owner, const std::string& text);
 
   HWND list() const { return list_; }
   dialogs::GridModel& model() { return model_; }

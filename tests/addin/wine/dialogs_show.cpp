@@ -1,10 +1,11 @@
 // Shows one of the add-in's windows for a screenshot, under Wine and a virtual X display:
-//   tallyx_dialogs_show about|question|errors|kits DONE_FILE
+//   tallyx_dialogs_show about|question|errors|kits|missing DONE_FILE
 // prints READY once the window is on screen, waits until DONE_FILE exists (the screenshot is taken), then
 // presses the window's button (OK, No, Close) as a user would and checks what came back. Prints PASS last.
 // "kits" is a window built from the shared kits (folder field, grid with footer and check marks, progress
 // bar) whose folder comes from the registry settings store under a scratch key; it checks the controls
-// against their models while it is shown.
+// against their models while it is shown. "missing" is the missing-accounts window after a GL search, driven
+// and checked by missing_show.cpp.
 #include <windows.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "addin/error_list_window.h"
 #include "addin/task_dialog.h"
 #include "kits_demo.h"
+#include "missing_show.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ void Watch(const std::wstring& done_file, UINT message, WPARAM w) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::printf("usage: tallyx_dialogs_show about|question|errors|kits DONE_FILE\n");
+    std::printf("usage: tallyx_dialogs_show about|question|errors|kits|missing DONE_FILE\n");
     return 2;
   }
   tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
@@ -99,6 +101,8 @@ int wmain(int argc, wchar_t** argv) {
     std::thread watcher(Watch, done_file, WM_COMMAND, IDOK);
     ok = ShowKitsDemo();
     watcher.join();
+  } else if (what == L"missing") {
+    ok = ShowMissingAccounts(done_file);
   }
   std::printf(ok ? "PASS\n" : "FAIL\n");
   return ok ? 0 : 1;

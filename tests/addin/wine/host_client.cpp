@@ -300,7 +300,9 @@ void TestConnection(LoopbackServer& server) {
   const std::string ribbon_xml = xml ? Utf8(xml) : "";
   SysFreeString(xml);
   for (const char* part : {"label=\"Orvane\"", "label=\"Tallyx the Excel link from Orvane\"",
-                           "label=\"About Tallyx...\"", "label=\"Current Version:\"", "onLoad=\"TallyxRibbonLoad\""}) {
+                           "label=\"About Tallyx...\"", "label=\"Current Version:\"", "onLoad=\"TallyxRibbonLoad\"",
+                           "label=\"Missing accounts...\" screentip=\"Locate missing accounts within selected range\"",
+                           "onAction=\"TallyxMissingAccounts\""}) {
     CHECK(ribbon_xml.find(part) != std::string::npos);
   }
 
@@ -334,6 +336,7 @@ struct FakeExcel {
   long calculation = -4105;
   int full_calculations = 0;
   int workbooks_added = 0;
+  int formula_array_reads = 0;
   std::vector<std::wstring> replace_args;
   bool selection_is_range = true;
   bool selection_is_cell = false;  // the one cell $C$4
@@ -386,15 +389,43 @@ struct FakeExcel {
       }
       return S_OK;
     });
-    range->On(L"Formula", [this, address](WORD flags, const std::vector<VARIANT*>& args, VARIANT* r) {
-      if (flags & DISPATCH_PROPERTYPUT) {
-        formulas[address] = args.at(0)->bstrVal;
-      } else {
-        SetText(r, formulas.count(address) ? formulas[address] : L"");
-      }
+    range->On(L"Formula",
+              [this, address, row, column, rows, columns](WORD flags, const std::vector<VARIANT*>& args, VARIANT* r) {
+                if (flags & DISPATCH_PROPERTYPUT) {
+                  formulas[address] = args.at(0)->bstrVal;
+                } else if (rows * columns == 1) {
+                  SetText(r, formulas.count(address) ? formulas[address] : L"");
+                } else {  // as Excel: an array of the cells' formulas, both bounds from 1
+                  ++formula_array_reads;
+                  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows), 1}, {static_cast<ULONG>(columns), 1}};
+                  SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
+                  for (long i = 0; i < rows; ++i) {
+                    for (long j = 0; j < columns; ++j) {
+                      const std::wstring cell =
+                          Utf16(tallyx::host::CellAddress({static_cast<int>(row + i), static_cast<int>(column + j)}));
+                      VARIANT item;
+                      SetText(&item, formulas.count(cell) ? formulas[cell] : L"");
+                      LONG index[2] = {i + 1, j + 1};
+                      SafeArrayPutElement(array, index, &item);
+                      VariantClear(&item);
+                    }
+                  }
+                  r->vt = VT_ARRAY | VT_VARIANT;
+                  r->parray = array;
+                }
+                return S_OK;
+              });
+    return range;
+  }
+  // Selection.Areas: the selected range and F2:F4.
+  ScriptObject* Areas() {
+    auto* areas = Counted(2);
+    areas->On(L"Item", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
+      const long i = args.at(0)->lVal;
+      SetObject(r, i == 1 ? Range(L"$B$3:$D$7", 3, 2, 5, 3) : Range(L"$F$2:$F$4", 2, 6, 3, 1));
       return S_OK;
     });
-    return range;
+    return areas;
   }
 
   FakeExcel() {
@@ -406,7 +437,12 @@ struct FakeExcel {
       if (selection_is_cell) {
         SetObject(r, Range(L"$C$4", 4, 3));
       } else if (selection_is_range) {
-        SetObject(r, Range(L"$B$3:$D$7", 3, 2, 5, 3));
+        ScriptObject* range = Range(L"$B$3:$D$7", 3, 2, 5, 3);
+        range->On(L"Areas", [this](WORD, const std::vector<VARIANT*>&, VARIANT* a) {
+          SetObject(a, Areas());
+          return S_OK;
+        });
+        SetObject(r, range);
       } else {
         auto* chart = new ScriptObject();
         chart->On(L"Name", [](WORD, const std::vector<VARIANT*>&, VARIANT* n) {
@@ -419,9 +455,10 @@ struct FakeExcel {
     });
     application->On(L"Range", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
       const std::wstring address = args.at(0)->bstrVal;
-      const auto cell = tallyx::host::ParseCellAddress(Utf8(address));
-      if (!cell) return DISP_E_EXCEPTION;
-      SetObject(r, Range(address, cell->row, cell->column));
+      const auto range = tallyx::host::ParseRangeAddress(Utf8(address));
+      if (!range) return DISP_E_EXCEPTION;
+      SetObject(r, Range(address, range->first.row, range->first.column, range->last.row - range->first.row + 1,
+                         range->last.column - range->first.column + 1));
       return S_OK;
     });
     // As Excel's Evaluate: a Range object for a reference, an array of the values for a range, the value of
@@ -483,6 +520,10 @@ struct FakeExcel {
     });
     application->On(L"ActiveSheet", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
       auto* sheet = new ScriptObject();
+      sheet->On(L"UsedRange", [this](WORD, const std::vector<VARIANT*>&, VARIANT* u) {
+        SetObject(u, Range(L"$B$2:$F$9", 2, 2, 8, 5));
+        return S_OK;
+      });
       sheet->On(L"Cells", [this](WORD, const std::vector<VARIANT*>&, VARIANT* c) {
         auto* cells = new ScriptObject();
         cells->On(L"Replace", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* done) {
@@ -507,8 +548,21 @@ void TestExcelHost() {
   tallyx::addin::ExcelHost host(excel.application.get());
   CHECK(host.ActiveCell() == (Cell{3, 2}));
   CHECK(host.Selection() == (tallyx::host::Range{{3, 2}, {7, 4}}));
+  CHECK(host.SelectionAreas() == (std::vector<tallyx::host::Range>{{{3, 2}, {7, 4}}, {{2, 6}, {4, 6}}}));
   excel.selection_is_range = false;
   CHECK(!host.Selection().has_value());
+  CHECK(host.SelectionAreas().empty());
+  excel.selection_is_range = true;
+  CHECK(host.UsedRange() == (tallyx::host::Range{{2, 2}, {9, 6}}));
+  // The formulas of a range come in one call, row by row; a one-cell range gives its formula alone.
+  excel.formulas[L"$B$3"] = L"=GLBalance(A1,\"1000000\")";
+  excel.formulas[L"$C$4"] = L"2000000";
+  CHECK(host.Formulas({{3, 2}, {4, 4}}) ==
+        (std::vector<std::vector<std::string>>{{"=GLBalance(A1,\"1000000\")", "", ""}, {"", "2000000", ""}}));
+  CHECK(excel.formula_array_reads == 1);
+  CHECK(host.Formulas({{4, 3}, {4, 3}}) == (std::vector<std::vector<std::string>>{{"2000000"}}));
+  excel.formulas.clear();
+  excel.selection_is_range = false;
 
   host.SetValue({1, 1}, Variant::Text("C:\\Pastel\\Demo"));
   host.SetValue({2, 1}, Variant::Double(12.5));
