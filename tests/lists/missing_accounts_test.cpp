@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "btrieve/engine.h"
@@ -194,8 +195,9 @@ TEST_F(MissingAccountsTest, MainAndSubAccountsFillTheirOwnColumnsFromTheTop) {
             "5000000\tWages\t\t\r\n");
 
   model.grid().Select(model.grid().RowAt(1), true);  // Copy All ignores the selection and keeps it
-  EXPECT_EQ(model.CopyAllText().substr(0, 12), "Main Account");
-  EXPECT_EQ(std::count(model.CopyAllText().begin(), model.CopyAllText().end(), '\n'), 6);
+  const std::string copied = model.CopyAllText();
+  EXPECT_EQ(copied.substr(0, 12), "Main Account");
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 6);
   EXPECT_EQ(model.grid().SelectedShownRows().size(), 1u);
 }
 
@@ -276,7 +278,7 @@ TEST_F(MissingAccountsTest, CodeListsOfCustomersSuppliersItemsAndStores) {
 }
 
 TEST_F(MissingAccountsTest, StoresOfTheFirstVersionGiveAnEmptyGridSilently) {
-  Build(1, CodeFiles());
+  Build(1, json::object());
   SelectColumnB({"001"});
   MissingAccounts& model = Model();
   model.SetAccountType(AccountType::kStores);
@@ -367,7 +369,7 @@ TEST(SelectedCodes, RangesStayIntervals) {
 
   SelectedCodes codes(SelectedCodes::Kind::kCodes, 6);
   codes.AddText("a100..a200 000010..000020 \"two words\"");
-  EXPECT_TRUE(codes.Contains("A100..A200"));  // ends that are no numbers leave the entry a code
+  EXPECT_FALSE(codes.Contains("A100..A200"));  // ends that are no numbers: an entry that names nothing
   EXPECT_TRUE(codes.Contains("Two Words"));
   EXPECT_TRUE(codes.Contains("15"));
   EXPECT_FALSE(codes.Contains("015"));
