@@ -20,6 +20,7 @@ class ExcelHost final : public host::SpreadsheetHost {
 
   std::optional<host::Cell> ActiveCell() override;
   std::optional<host::Range> Selection() override;
+  void SelectCell(host::Cell cell) override;
   platform::Variant Value(host::Cell cell) override;
   void SetValue(host::Cell cell, const platform::Variant& value) override;
   std::string Formula(host::Cell cell) override;

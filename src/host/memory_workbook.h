@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/spreadsheet_host.h"
+#include "platform/clock.h"
 
 namespace tallyx::host {
 
@@ -19,8 +20,10 @@ class MemoryWorkbook final : public SpreadsheetHost {
 
   std::optional<Cell> ActiveCell() override;
   std::optional<Range> Selection() override;
+  void SelectCell(Cell cell) override { Select(Range{cell, cell}); }
   platform::Variant Value(Cell cell) override;
   void SetValue(Cell cell, const platform::Variant& value) override;
+  void SetText(Cell cell, std::string_view text) override;
   std::string Formula(Cell cell) override;
   void SetFormula(Cell cell, std::string_view formula) override;
   platform::Variant Evaluate(std::string_view expression) override;
@@ -34,6 +37,8 @@ class MemoryWorkbook final : public SpreadsheetHost {
   void Select(Range range);  // the active cell becomes its top left
   void SelectNonCell() { selection_is_cells_ = false; }
   void SetComputedValue(Cell cell, const platform::Variant& value);
+  // The year that a typed day and month ("1-2") fall in.
+  platform::Clock clock;
   int full_calculations() const { return full_calculations_; }
   size_t workbook_count() const { return books_.size(); }
   size_t active_workbook() const { return active_; }
@@ -43,6 +48,8 @@ class MemoryWorkbook final : public SpreadsheetHost {
   void AddSheet(std::string_view name);
   bool HasSheet(std::string_view name) const;
   platform::Variant Value(std::string_view sheet, Cell cell);
+  // Stores the value as it is, without the entry rules of SetValue(cell, value): the workbook as a test or
+  // a sheet JSON describes it.
   void SetValue(std::string_view sheet, Cell cell, const platform::Variant& value);
   void SetFormula(std::string_view sheet, Cell cell, std::string_view formula);
   void SetComputedValue(std::string_view sheet, Cell cell, const platform::Variant& value);
@@ -68,6 +75,7 @@ class MemoryWorkbook final : public SpreadsheetHost {
   Sheet& SheetNamed(std::string_view name);  // HostError when there is none
   static void Check(Cell cell);
   static void PutFormula(Sheet& sheet, Cell cell, std::string_view formula);
+  void PutEntered(Sheet& sheet, Cell cell, const platform::Variant& value);
 
   std::vector<Book> books_;
   size_t active_ = 0;
