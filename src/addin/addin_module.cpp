@@ -6,9 +6,14 @@
 #include <cwctype>
 
 #include "addin/com.h"
+#include "addin/addin_session.h"
 #include "addin/com_variant.h"
+#include "addin/excel_host.h"
+#include "addin/modal_window.h"
+#include "addin/retrieve_window.h"
 #include "addin/task_dialog.h"
 #include "platform/text.h"
+#include "platform/win32/registry_settings.h"
 #include "ribbon/version_file.h"
 
 namespace tallyx::addin {
@@ -141,6 +146,22 @@ void TAddInModule::RibbonLoaded(IDispatch* ribbon_ui) noexcept {
 
 void TAddInModule::About() {
   if (about_) about_->ShowModal();
+}
+
+void TAddInModule::RetrieveAccounts() {
+  if (!application_) return;
+  ExcelHost sheet(application_.get());
+  std::string address;
+  try {
+    if (const auto cell = sheet.ActiveCell()) address = host::CellAddress(*cell);
+  } catch (const host::HostError&) {
+    address.clear();  // no workbook: the window still opens; GO then does nothing
+  }
+  WindowsUi fallback;
+  platform::RegistrySettings settings;
+  RetrieveWindowUi ui(services_.ui ? *services_.ui : fallback, AddinSession(), &finder_search_texts_);
+  TfrmLoadAccount window(AddinSession(), sheet, settings, ui, address);
+  window.ShowModal(DialogOwner());
 }
 
 void TAddInModule::Shutdown() noexcept {

@@ -14,6 +14,7 @@ constexpr NamedCallback kCallbacks[] = {
     {L"TallyxAbout", kRibbonAbout},
     {L"TallyxVersionVisible", kRibbonVersionVisible},
     {L"TallyxVersionLabel", kRibbonVersionLabel},
+    {L"TallyxRetrieveAccounts", kRibbonRetrieveAccounts},
 };
 
 }  // namespace
@@ -33,6 +34,7 @@ std::wstring RibbonXml() {
       <tab id="adxOrvane" label="Orvane">
         <group id="TallyxGroup" label="Tallyx the Excel link from Orvane">
           <button id="TallyxAboutButton" label="About Tallyx..." imageMso="Info" size="large" onAction="TallyxAbout"/>
+          <button id="TallyxRetrieveAccountsButton" label="Retrieve accounts..." screentip="Retrieve ledger accounts from Pastel" imageMso="ImportTextFile" size="large" onAction="TallyxRetrieveAccounts"/>
           <labelControl id="TallyxVersionLabel" label="Current Version:" getLabel="TallyxVersionLabel" getVisible="TallyxVersionVisible"/>
         </group>
       </tab>

@@ -26,6 +26,7 @@ enum RibbonCallback : DISPID {
   kRibbonAbout,
   kRibbonVersionVisible,
   kRibbonVersionLabel,
+  kRibbonRetrieveAccounts,
 };
 // The callback named `name` (any case); 0 when there is none.
 DISPID RibbonCallbackId(const wchar_t* name);
