@@ -5,8 +5,8 @@
 
 #include <cwctype>
 
-#include "addin/com.h"
 #include "addin/addin_session.h"
+#include "addin/com.h"
 #include "addin/com_variant.h"
 #include "addin/excel_host.h"
 #include "addin/modal_window.h"

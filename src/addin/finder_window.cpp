@@ -26,8 +26,8 @@ std::wstring FinderLayoutFolder() {
   return folder;
 }
 
-TPastelFinder08::TPastelFinder08(pastel::Session& session, lists::FinderKind kind,
-                                 const lists::FinderLayouts* layouts, lists::FinderSearchTexts* search_texts)
+TPastelFinder08::TPastelFinder08(pastel::Session& session, lists::FinderKind kind, const lists::FinderLayouts* layouts,
+                                 lists::FinderSearchTexts* search_texts)
     : model_(session, kind, layouts, search_texts), grid_(model_.grid()) {}
 
 TPastelFinder08::~TPastelFinder08() { Destroy(); }

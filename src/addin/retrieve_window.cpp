@@ -17,16 +17,17 @@ constexpr int kClientWidth = 458, kClientHeight = 512, kHeadingHeight = 56, kFil
 constexpr int kFieldCount = 10, kChoiceCount = 6;
 
 const wchar_t* const kFieldCaptions[kFieldCount] = {
-    L"Main Account Start: ", L"Main Account End:", L"Sub Account Start: ", L"Sub Account End:",
-    L"Account Start: ",      L"Account End:",      L"Supplier Start: ",   L"Supplier End:",
-    L"Inventory Code:",      L"Inventory End:"};
-const wchar_t* const kChoiceCaptions[kChoiceCount] = {
-    L"Financial Category Start:", L"Financial Category End:",  L"Category Start:",
-    L"Category End:",             L"Inventory Category Start:", L"Inventory Category End:"};
+    L"Main Account Start: ", L"Main Account End:", L"Sub Account Start: ", L"Sub Account End:", L"Account Start: ",
+    L"Account End:",         L"Supplier Start: ",  L"Supplier End:",       L"Inventory Code:",  L"Inventory End:"};
+const wchar_t* const kChoiceCaptions[kChoiceCount] = {L"Financial Category Start:", L"Financial Category End:",
+                                                      L"Category Start:",           L"Category End:",
+                                                      L"Inventory Category Start:", L"Inventory Category End:"};
 
 FilterPage FieldPage(int i) {
-  return i < 4 ? FilterPage::kGeneralLedger : i < 6 ? FilterPage::kCustomer : i < 8 ? FilterPage::kSupplier
-                                                                                    : FilterPage::kInventory;
+  return i < 4   ? FilterPage::kGeneralLedger
+         : i < 6 ? FilterPage::kCustomer
+         : i < 8 ? FilterPage::kSupplier
+                 : FilterPage::kInventory;
 }
 int FieldRow(int i) { return i < 4 ? i : i % 2; }
 FilterPage ChoicePage(int i) {
@@ -120,7 +121,8 @@ void TfrmLoadAccount::ShowModal(HWND owner) {
 }
 
 void TfrmLoadAccount::ReadFields() {
-  for (int i = 0; i < kFieldCount; ++i) model_.SetField(static_cast<CodeFieldId>(i), Utf8(ControlText(kFieldFirstId + i)));
+  for (int i = 0; i < kFieldCount; ++i)
+    model_.SetField(static_cast<CodeFieldId>(i), Utf8(ControlText(kFieldFirstId + i)));
 }
 
 void TfrmLoadAccount::Refresh() {

@@ -33,10 +33,19 @@ using lists::FilterPage;
 using nlohmann::json;
 
 // The lists by the names the command line takes, in the window's order.
-const char* const kListNames[lists::kMasterListCount] = {
-    "customers",           "suppliers",           "gl",          "items",      "stores",
-    "currencies",          "financial-categories", "report-categories", "customer-categories", "sales-codes",
-    "cost-codes",          "gaap-codes",          "item-categories"};
+const char* const kListNames[lists::kMasterListCount] = {"customers",
+                                                         "suppliers",
+                                                         "gl",
+                                                         "items",
+                                                         "stores",
+                                                         "currencies",
+                                                         "financial-categories",
+                                                         "report-categories",
+                                                         "customer-categories",
+                                                         "sales-codes",
+                                                         "cost-codes",
+                                                         "gaap-codes",
+                                                         "item-categories"};
 
 const std::map<std::string, CodeFieldId>& FieldNames() {
   static const std::map<std::string, CodeFieldId> names = {
@@ -53,10 +62,11 @@ const std::map<std::string, CodeFieldId>& FieldNames() {
 std::vector<std::pair<std::string, CodeFieldId>> PageFields(FilterPage page) {
   std::vector<std::pair<std::string, CodeFieldId>> out;
   for (const auto& [name, id] : FieldNames()) {
-    const bool on_page = (page == FilterPage::kGeneralLedger && id <= CodeFieldId::kSubEnd) ||
-                         (page == FilterPage::kCustomer && (id == CodeFieldId::kAccountStart || id == CodeFieldId::kAccountEnd)) ||
-                         (page == FilterPage::kSupplier && (id == CodeFieldId::kSupplierStart || id == CodeFieldId::kSupplierEnd)) ||
-                         (page == FilterPage::kInventory && (id == CodeFieldId::kItemStart || id == CodeFieldId::kItemEnd));
+    const bool on_page =
+        (page == FilterPage::kGeneralLedger && id <= CodeFieldId::kSubEnd) ||
+        (page == FilterPage::kCustomer && (id == CodeFieldId::kAccountStart || id == CodeFieldId::kAccountEnd)) ||
+        (page == FilterPage::kSupplier && (id == CodeFieldId::kSupplierStart || id == CodeFieldId::kSupplierEnd)) ||
+        (page == FilterPage::kInventory && (id == CodeFieldId::kItemStart || id == CodeFieldId::kItemEnd));
     if (on_page) out.emplace_back(name, id);
   }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -272,7 +282,7 @@ int RunAccountsList(const std::vector<std::string>& args) {
   for (const auto& [id, value] : fields) window->SetField(id, value);
   if (const auto choices = PageChoices(window->page())) {
     const std::pair<ChoiceId, const std::string*> wanted[] = {{choices->first, &category_start},
-                                                               {choices->second, &category_end}};
+                                                              {choices->second, &category_end}};
     for (const auto& [id, prefix] : wanted) {
       if (prefix->empty()) continue;
       const lists::ChoiceList& list = window->choice(id);

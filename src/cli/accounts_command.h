@@ -10,7 +10,7 @@ namespace tallyx::cli {
 
 struct AccountsSubcommand {
   const char* name;
-  const char* usage;  // the line of the help text
+  const char* usage;                                 // the line of the help text
   int (*run)(const std::vector<std::string>& args);  // args after the subcommand's name
 };
 

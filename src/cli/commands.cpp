@@ -18,8 +18,8 @@ const std::vector<Command>& Commands() {
       {"formula", "formula FORMULA", "read a formula's function code and arguments (tallyx formula --help)",
        RunFormula},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
-      {"accounts", "accounts SUBCOMMAND ...", "account finder lists and retrieved account lists (tallyx accounts --help)",
-       RunAccounts},
+      {"accounts", "accounts SUBCOMMAND ...",
+       "account finder lists and retrieved account lists (tallyx accounts --help)", RunAccounts},
   };
   return commands;
 }

@@ -47,11 +47,11 @@ const std::vector<ColumnSpec>& Columns(FinderKind kind) {
       {"CustomerUDF01", "", 120},
   };
   static const std::vector<ColumnSpec> suppliers = {
-      {"SupplierAccount", "Supplier", 100},     {"SupplierName", "Name", 200},
-      {"SupplierContact", "Contact", 120},      {"SupplierTelephone", "Telephone", 110},
-      {"SupplierAddr1", "Address 1", 140},      {"SupplierAddr2", "Address 2", 140},
-      {"SupplierAddr3", "Address 3", 140},      {"SupplierAddr4", "Address 4", 140},
-      {"SupplierAddr5", "Address 5", 140},      {"SupplierBlocked", "Blocked", 60, true, true},
+      {"SupplierAccount", "Supplier", 100}, {"SupplierName", "Name", 200},
+      {"SupplierContact", "Contact", 120},  {"SupplierTelephone", "Telephone", 110},
+      {"SupplierAddr1", "Address 1", 140},  {"SupplierAddr2", "Address 2", 140},
+      {"SupplierAddr3", "Address 3", 140},  {"SupplierAddr4", "Address 4", 140},
+      {"SupplierAddr5", "Address 5", 140},  {"SupplierBlocked", "Blocked", 60, true, true},
   };
   static const std::vector<ColumnSpec> items = {
       {"ProductSegment", "Segment", 80, false},
@@ -274,10 +274,9 @@ void AccountFinder::LoadCustomers() {
 void AccountFinder::LoadSuppliers() {
   pastel::WalkFile(session_.Loaded(FileId::kAccmasc), 0, [&](const pastel::PastelFile& file) {
     const pastel::Accmasc supplier(file);
-    std::vector<GridCell> row = {Text(platform::TrimRightBlanks(supplier.SupplierCode())),
-                                 Text(platform::TrimRightBlanks(supplier.Name())),
-                                 Text(platform::TrimRightBlanks(supplier.Contact())),
-                                 Text(platform::TrimRightBlanks(supplier.Telephone()))};
+    std::vector<GridCell> row = {
+        Text(platform::TrimRightBlanks(supplier.SupplierCode())), Text(platform::TrimRightBlanks(supplier.Name())),
+        Text(platform::TrimRightBlanks(supplier.Contact())), Text(platform::TrimRightBlanks(supplier.Telephone()))};
     for (int line = 1; line <= pastel::kAddressLines; ++line) row.push_back(Text(supplier.PostalAddress(line)));
     row.push_back(GridCell::Check(supplier.Blocked()));
     grid_.AddRow(std::move(row));

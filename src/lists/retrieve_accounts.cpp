@@ -249,8 +249,8 @@ void RetrieveAccounts::PrepareGeneralLedger() {
   pastel::WalkFile(session_.Loaded(FileId::kAccfcat), 0, [&](const pastel::PastelFile& file) {
     const pastel::Category category(file);
     const int n = category.Number();
-    entries.push_back({(n < 100 ? ZeroPadded(n, 3) : std::to_string(n)) + "=" + TrimBlanks(category.Description()), n,
-                       {}});
+    entries.push_back(
+        {(n < 100 ? ZeroPadded(n, 3) : std::to_string(n)) + "=" + TrimBlanks(category.Description()), n, {}});
     return true;
   });
   FillBoth(mutable_choice(ChoiceId::kFinancialStart), mutable_choice(ChoiceId::kFinancialEnd), std::move(entries));
@@ -492,8 +492,8 @@ void RetrieveAccounts::Load() {
       file_id = value == 9 ? FileId::kAccfcat : value == 8 ? FileId::kAccrcat : FileId::kAccdcat;
       take = [value](const pastel::PastelFile& file) -> std::optional<Row> {
         const pastel::Category category(file);
-        const Variant code = value == 9 ? SheetText(FinancialCategoryLabel(category.Number()))
-                                        : Variant::Integer(category.Number());
+        const Variant code =
+            value == 9 ? SheetText(FinancialCategoryLabel(category.Number())) : Variant::Integer(category.Number());
         return Row{code, TrimBlanks(category.Description())};
       };
       break;

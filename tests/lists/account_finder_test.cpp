@@ -138,8 +138,7 @@ TEST_F(FinderTest, SelectReturnsTheCodeColumnWhereverItIsAndEscReturnsNothing) {
     const size_t code = *items.grid().FindColumn("ProductItemCode");
     ASSERT_TRUE(items.grid().MoveColumn(code, 4));
     const dialogs::RowId b200 = RowWith(items, "ProductItemCode", "B200");
-    EXPECT_EQ(items.grid().Cell(b200, *items.grid().FindColumn("ProductCategory")).text(),
-              version == 1 ? "" : "Toys");
+    EXPECT_EQ(items.grid().Cell(b200, *items.grid().FindColumn("ProductCategory")).text(), version == 1 ? "" : "Toys");
     items.grid().SetFocused(b200);
     items.SelectRecord();
     EXPECT_EQ(items.selected_code(), "B200");

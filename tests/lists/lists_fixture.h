@@ -71,8 +71,8 @@ inline nlohmann::json ListsCompany(int version) {
   });
   if (version >= 2) {
     files["accstore.dat"] = json::array({{{"StoreCode", "001"}, {"Name", "Main store"}}});
-    files["accicat.dat"] = json::array({{{"CategoryCode", "C1"}, {"Description", "Tools"}},
-                                        {{"CategoryCode", "C2"}, {"Description", "Toys"}}});
+    files["accicat.dat"] = json::array(
+        {{{"CategoryCode", "C1"}, {"Description", "Tools"}}, {{"CategoryCode", "C2"}, {"Description", "Toys"}}});
   }
   if (version >= 5) {
     files["ACCGAAP.DAT"] = json::array({{{"GaapCode", "GA100"}, {"Description", "Trade receivables"}}});

@@ -79,9 +79,7 @@ class RetrieveTest : public ::testing::Test {
   std::vector<std::string> Written() {
     std::vector<std::string> rows;
     for (int row = 1; !host_.book.Value(Cell{row, 1}).IsEmpty(); ++row) {
-      auto show = [](const Variant& v) {
-        return (v.type() == VariantType::kText ? "t:" : "n:") + platform::AsText(v);
-      };
+      auto show = [](const Variant& v) { return (v.type() == VariantType::kText ? "t:" : "n:") + platform::AsText(v); };
       rows.push_back(show(host_.book.Value(Cell{row, 1})) + "|" + show(host_.book.Value(Cell{row, 2})));
     }
     return rows;
@@ -254,9 +252,8 @@ TEST_F(RetrieveTest, AMissingFileGivesTheOpenErrorAndWritesNothing) {
   std::filesystem::remove(platform::FindFileInDirectory(data_->dir(), "accstore.dat"));
   EXPECT_TRUE(window->Go());
   ASSERT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(ui_.messages[0].rfind("ERROR: Opening Pastel Table " + platform::NormaliseCompanyPath(data_->dir()) +
-                                      "\r\rError No ",
-                                  0),
+  EXPECT_EQ(ui_.messages[0].rfind(
+                "ERROR: Opening Pastel Table " + platform::NormaliseCompanyPath(data_->dir()) + "\r\rError No ", 0),
             0u)
       << ui_.messages[0];
   EXPECT_TRUE(Written().empty());

@@ -100,8 +100,8 @@ int wmain(int argc, wchar_t** argv) {
     ok = errors.MessageCount() == 0;  // closing clears the list
   } else if (what == L"finder" || what == L"retrieve") {
     // After the photograph: the finder selects the focused row, the retrieve window runs GO.
-    const int button = what == L"finder" ? tallyx::addin::TPastelFinder08::kSelectId
-                                         : tallyx::addin::TfrmLoadAccount::kGoId;
+    const int button =
+        what == L"finder" ? tallyx::addin::TPastelFinder08::kSelectId : tallyx::addin::TfrmLoadAccount::kGoId;
     auto watch = [&](HWND window) {
       Sleep(700);
       wchar_t title[256] = L"";
