@@ -202,8 +202,19 @@ bool TfrmLoadAccount::OnCommand(int id, int code, HWND) {
     return true;
   }
   switch (id) {
-    case kGoId:
-    case IDOK: Go(); return true;
+    case kGoId: Go(); return true;
+    case IDOK: {
+      // Enter in the folder or a code field moves on, as the user types a range field after field.
+      HWND focus = GetFocus();
+      wchar_t kind[16] = L"";
+      GetClassNameW(focus, kind, 16);
+      if (focus && _wcsicmp(kind, L"Edit") == 0) {
+        SetFocus(GetNextDlgTabItem(hwnd(), focus, FALSE));
+      } else {
+        Go();
+      }
+      return true;
+    }
     case kCancelId:
     case IDCANCEL: EndModal(IDCANCEL); return true;
     default: return false;

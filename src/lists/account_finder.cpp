@@ -312,7 +312,14 @@ void AccountFinder::LoadGeneralLedger() {
   });
 }
 
-void AccountFinder::Find() { grid_.SetFilter(search_text_); }
+void AccountFinder::Find() {
+  grid_.SetFilter(search_text_);
+  // The focus moves to the first row shown when its row was filtered out, as the grid shows it.
+  const auto focused = grid_.focused();
+  if (!focused || !grid_.PositionOf(*focused)) {
+    grid_.SetFocused(grid_.RowCount() > 0 ? std::optional<dialogs::RowId>(grid_.RowAt(0)) : std::nullopt);
+  }
+}
 
 void AccountFinder::LeaveSearchField() {
   if (!platform::TrimBlanks(search_text_).empty()) Find();

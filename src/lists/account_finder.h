@@ -71,7 +71,8 @@ class AccountFinder {
   const std::string& search_text() const { return search_text_; }
   void SetSearchText(std::string text) { search_text_ = std::move(text); }
   // Find Records: the rows in which any column contains the search text, ignoring case; "%" and "_" in it
-  // are wildcards. Check boxes take no part.
+  // are wildcards. Check boxes take no part. A focused row that is filtered out gives the focus to the first
+  // row shown.
   void Find();
   // Leaving the search field finds when the text is not blank.
   void LeaveSearchField();
