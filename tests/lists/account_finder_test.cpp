@@ -84,7 +84,7 @@ TEST_F(FinderTest, CustomersListWithContactsCategoriesAndFindIgnoresCase) {
     finder.Find();
     EXPECT_EQ(Shown(finder, "CustomerAccountnr"), (std::vector<std::string>{"C002", "SMITH1"}));
     EXPECT_EQ(finder.grid().focused(), crane);  // 000123, focused at first, is filtered out
-    finder.SetSearchText("po_box%12");  // LIKE wildcards
+    finder.SetSearchText("po_box%12");          // LIKE wildcards
     finder.Find();
     EXPECT_EQ(Shown(finder, "CustomerAccountnr"), (std::vector<std::string>{"SMITH1"}));
     finder.ClearFilter();
