@@ -68,16 +68,16 @@ bool TfrmLoadAccount::Make() {
   font.lfHeight = font.lfHeight * 2;
   heading_ = CreateFontIndirectW(&font);
 
-  AddControl(L"STATIC", L"Select Company directory:", SS_LEFT, 0, Bounds(12, 70, 150, 20));
-  if (!folder_.Create(hwnd(), kFolderId, Bounds(165, 66, 281, 24), L"Select Directory")) return false;
+  AddControl(L"STATIC", L"Select Company directory:", SS_LEFT, 0, Bounds(12, 70, 165, 20));
+  if (!folder_.Create(hwnd(), kFolderId, Bounds(180, 66, 266, 24), L"Select Directory")) return false;
   folder_.on_changed = [this](const std::wstring& text) {
     model_.SetDirectory(Utf8(text));
     model_.LeaveDirectory();
     Refresh();
   };
   AddControl(L"STATIC", L"The accounts and Descriptions will be loaded starting at cell: ", SS_LEFT, 0,
-             Bounds(12, 100, 330, 20));
-  AddControl(L"STATIC", Utf16(target_address_), SS_LEFT, kTargetId, Bounds(345, 100, 100, 20));
+             Bounds(12, 100, 360, 20));
+  AddControl(L"STATIC", Utf16(target_address_), SS_LEFT, kTargetId, Bounds(375, 100, 75, 20));
   SendMessageW(Control(kTargetId), WM_SETFONT, reinterpret_cast<WPARAM>(bold_), TRUE);
 
   AddControl(L"BUTTON", L"Select Master File to retrieve from", BS_GROUPBOX, 0, Bounds(10, 126, 438, 120));
