@@ -11,6 +11,7 @@
 #include "addin/excel_host.h"
 #include "addin/missing_accounts_window.h"
 #include "addin/modal_window.h"
+#include "addin/retrieve_window.h"
 #include "addin/task_dialog.h"
 #include "lists/missing_accounts.h"
 #include "platform/text.h"
@@ -155,6 +156,22 @@ void TAddInModule::MissingAccounts() {
   WindowsUi ui;
   lists::MissingAccounts model(AddinSession(), host, settings, ui);
   TfrmCheckAct window(model);
+  window.ShowModal(DialogOwner());
+}
+
+void TAddInModule::RetrieveAccounts() {
+  if (!application_) return;
+  ExcelHost sheet(application_.get());
+  std::string address;
+  try {
+    if (const auto cell = sheet.ActiveCell()) address = host::CellAddress(*cell);
+  } catch (const host::HostError&) {
+    address.clear();  // no workbook: the window still opens; GO then does nothing
+  }
+  WindowsUi fallback;
+  platform::RegistrySettings settings;
+  RetrieveWindowUi ui(services_.ui ? *services_.ui : fallback, AddinSession(), &finder_search_texts_);
+  TfrmLoadAccount window(AddinSession(), sheet, settings, ui, address);
   window.ShowModal(DialogOwner());
 }
 

@@ -17,6 +17,7 @@
 #include "addin/com.h"
 #include "addin/version_reader.h"
 #include "dialogs/message_box.h"
+#include "lists/account_finder.h"
 
 namespace tallyx::addin {
 
@@ -48,6 +49,8 @@ class TAddInModule {
   void About();
   // "Missing accounts...": the missing-accounts window over Excel's current selection, shown modally.
   void MissingAccounts();
+  // The Retrieve accounts command: the window over the active sheet, starting at the active cell.
+  void RetrieveAccounts();
 
   IDispatch* application() const { return application_.get(); }
   const std::wstring& common_folder() const { return common_folder_; }
@@ -62,6 +65,7 @@ class TAddInModule {
   ComPtr<IDispatch> ribbon_ui_;
   std::unique_ptr<TfrmAbout> about_;
   std::wstring common_folder_;
+  lists::FinderSearchTexts finder_search_texts_;  // the finder's search text per list kind, for the session
   bool version_label_filled_ = false;
   bool label_visible_ = false;
   std::wstring label_caption_ = L"Current Version:";

@@ -168,6 +168,10 @@ platform::Variant ExcelHost::Value(host::Cell cell) {
   return FromComVariant(value.get());
 }
 
+void ExcelHost::SelectCell(host::Cell cell) {
+  Call(CellRange(application_.get(), cell).get(), L"Select", DISPATCH_METHOD);
+}
+
 void ExcelHost::SetValue(host::Cell cell, const platform::Variant& value) {
   const ComPtr<IDispatch> range = CellRange(application_.get(), cell);
   ScopedVariant converted;

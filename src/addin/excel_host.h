@@ -23,6 +23,7 @@ class ExcelHost final : public host::SpreadsheetHost {
   std::vector<host::Range> SelectionAreas() override;
   host::Range UsedRange() override;
   std::vector<std::vector<std::string>> Formulas(host::Range range) override;
+  void SelectCell(host::Cell cell) override;
   platform::Variant Value(host::Cell cell) override;
   void SetValue(host::Cell cell, const platform::Variant& value) override;
   std::string Formula(host::Cell cell) override;

@@ -15,6 +15,7 @@ constexpr NamedCallback kCallbacks[] = {
     {L"TallyxVersionVisible", kRibbonVersionVisible},
     {L"TallyxVersionLabel", kRibbonVersionLabel},
     {L"TallyxMissingAccounts", kRibbonMissingAccounts},
+    {L"TallyxRetrieveAccounts", kRibbonRetrieveAccounts},
 };
 
 }  // namespace
@@ -35,6 +36,7 @@ std::wstring RibbonXml() {
         <group id="TallyxGroup" label="Tallyx the Excel link from Orvane">
           <button id="TallyxAboutButton" label="About Tallyx..." imageMso="Info" size="large" onAction="TallyxAbout"/>
           <button id="TallyxMissingAccountsButton" label="Missing accounts..." screentip="Locate missing accounts within selected range" imageMso="FindDialog" size="large" onAction="TallyxMissingAccounts"/>
+          <button id="TallyxRetrieveAccountsButton" label="Retrieve accounts..." screentip="Retrieve ledger accounts from Pastel" imageMso="ImportTextFile" size="large" onAction="TallyxRetrieveAccounts"/>
           <labelControl id="TallyxVersionLabel" label="Current Version:" getLabel="TallyxVersionLabel" getVisible="TallyxVersionVisible"/>
         </group>
       </tab>

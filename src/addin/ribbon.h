@@ -27,6 +27,7 @@ enum RibbonCallback : DISPID {
   kRibbonVersionVisible,
   kRibbonVersionLabel,
   kRibbonMissingAccounts,
+  kRibbonRetrieveAccounts,
 };
 // The callback named `name` (any case); 0 when there is none.
 DISPID RibbonCallbackId(const wchar_t* name);

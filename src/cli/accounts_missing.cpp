@@ -203,10 +203,4 @@ int RunAccountsMissing(const std::vector<std::string>& args) {
   }
 }
 
-int RunAccountsCommand(const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == "missing") return RunAccountsMissing({args.begin() + 1, args.end()});
-  std::fputs("Usage: tallyx accounts missing ... (tallyx accounts missing --help)\n", stderr);
-  return 2;
-}
-
 }  // namespace tallyx::cli

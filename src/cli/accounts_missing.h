@@ -8,7 +8,5 @@ namespace tallyx::cli {
 
 // Args after "missing".
 int RunAccountsMissing(const std::vector<std::string>& args);
-// `tallyx accounts` until the other account subcommands join it: only "missing".
-int RunAccountsCommand(const std::vector<std::string>& args);
 
 }  // namespace tallyx::cli

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "cli/accounts_missing.h"
+#include "cli/accounts_command.h"
 #include "cli/call_command.h"
 #include "cli/formula_command.h"
 
@@ -18,7 +18,8 @@ const std::vector<Command>& Commands() {
       {"formula", "formula FORMULA", "read a formula's function code and arguments (tallyx formula --help)",
        RunFormula},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
-      {"accounts", "accounts missing COMPANY ...", "accounts a selection does not name (--help)", RunAccountsCommand},
+      {"accounts", "accounts SUBCOMMAND ...",
+       "account finder lists and retrieved account lists (tallyx accounts --help)", RunAccounts},
   };
   return commands;
 }

@@ -29,6 +29,30 @@ std::string FoldCase(std::string_view text) {
   return out;
 }
 
+// Whether `text` holds a run that matches `pattern`, where "%" stands for any run of characters and "_" for
+// any one character, as SQL's LIKE takes "%" + pattern + "%". Greedy with one backtrack point, so it stays
+// linear in practice.
+bool LikeContains(std::string_view text, std::string_view pattern) {
+  std::string p = "%" + std::string(pattern) + "%";
+  size_t t = 0, i = 0, star = std::string::npos, resume = 0;
+  while (t < text.size()) {
+    if (i < p.size() && p[i] == '%') {
+      star = i++;
+      resume = t;
+    } else if (i < p.size() && (p[i] == '_' || p[i] == text[t])) {
+      ++i;
+      ++t;
+    } else if (star != std::string::npos) {
+      i = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (i < p.size() && p[i] == '%') ++i;
+  return i == p.size();
+}
+
 // Compares as FoldCase(a).compare(FoldCase(b)) would, without making the copies: sorting compares often.
 int CompareFolded(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -244,7 +268,10 @@ bool GridModel::RowMatches(RowId row, const std::vector<size_t>& columns, const 
   for (size_t c : columns) {
     const GridCell& cell = Cell(row, c);
     if (cell.kind() == CellKind::kEmpty || cell.kind() == CellKind::kCheck) continue;
-    if (FoldCase(FormatCell(cell, columns_[c])).find(folded_filter) != std::string::npos) return true;
+    const std::string text = FoldCase(FormatCell(cell, columns_[c]));
+    if (like_wildcards_ ? LikeContains(text, folded_filter) : text.find(folded_filter) != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
@@ -312,6 +339,11 @@ void GridModel::ClearSort() {
 
 void GridModel::SetFilter(std::string_view text) {
   filter_ = platform::TrimBlanks(text);
+  Invalidate();
+}
+
+void GridModel::SetLikeWildcards(bool on) {
+  like_wildcards_ = on;
   Invalidate();
 }
 

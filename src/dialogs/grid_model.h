@@ -124,6 +124,9 @@ class GridModel {
   // of ASCII letters. Blank text shows every row. Check marks are not text and never match.
   void SetFilter(std::string_view text);
   const std::string& filter() const { return filter_; }
+  // With LIKE wildcards, "%" in the filter text stands for any run of characters and "_" for any one
+  // character, as in SQL's LIKE; without, they are plain characters.
+  void SetLikeWildcards(bool on);
 
   // ---- Selection, focus and check marks, by row identity.
   void Select(RowId row, bool selected);
@@ -171,6 +174,7 @@ class GridModel {
   std::optional<size_t> sort_column_;
   bool sort_ascending_ = true;
   std::string filter_;
+  bool like_wildcards_ = false;
   std::set<RowId> selected_, checked_;
   std::optional<RowId> focused_;
   std::function<std::string(const platform::Date&)> date_format_;

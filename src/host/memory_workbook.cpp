@@ -2,7 +2,9 @@
 #include "host/memory_workbook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "host/evaluator.h"
 #include "platform/text.h"
@@ -29,6 +31,49 @@ bool ReplaceAll(std::string& text, std::string_view what, std::string_view repla
   }
   if (changed) text = std::move(out);
   return changed;
+}
+
+// "1-2", "1/2", "1-2-24", "1/2/2024": a day and month (then a year) that exist, as Excel reads a typed date
+// under a day-month order. Two-digit years 00 to 29 are 20xx, 30 to 99 are 19xx, as Excel takes them.
+std::optional<platform::Date> TypedDate(std::string_view text, int this_year) {
+  int parts[3] = {0, 0, -1};
+  size_t digits[3] = {0, 0, 0};
+  int part = 0;
+  char separator = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (parts[part] < 0) parts[part] = 0;
+      if (++digits[part] > 4) return std::nullopt;
+      parts[part] = parts[part] * 10 + (c - '0');
+    } else if ((c == '-' || c == '/') && part < 2 && digits[part] > 0 && (separator == 0 || separator == c)) {
+      separator = c;
+      ++part;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (part == 0 || digits[part] == 0 || digits[0] > 2 || digits[1] > 2) return std::nullopt;
+  int year = this_year;
+  if (part == 2) {
+    if (digits[2] != 2 && digits[2] != 4) return std::nullopt;
+    year = parts[2];
+    if (digits[2] == 2) year += year < 30 ? 2000 : 1900;
+  }
+  const platform::Date date{year, parts[1], parts[0]};
+  if (!date.IsValid()) return std::nullopt;
+  return date;
+}
+
+// A whole text that is a number, as Excel takes a typed one (blanks around it allowed).
+std::optional<double> TypedNumber(std::string_view text) {
+  const std::string trimmed = platform::TrimBlanks(text);
+  if (trimmed.empty()) return std::nullopt;
+  const char first = trimmed[0];
+  if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
+  char* end = nullptr;
+  const double number = std::strtod(trimmed.c_str(), &end);
+  if (end == trimmed.c_str() || *end != '\0' || !std::isfinite(number)) return std::nullopt;
+  return number;
 }
 
 bool SameName(std::string_view a, std::string_view b) { return platform::UpperAscii(a) == platform::UpperAscii(b); }
@@ -190,10 +235,50 @@ platform::Variant MemoryWorkbook::Value(Cell cell) {
 
 void MemoryWorkbook::SetValue(Cell cell, const platform::Variant& value) {
   Check(cell);
-  if (value.IsEmpty()) {
+  PutEntered(sheet(), cell, value);
+}
+
+void MemoryWorkbook::SetText(Cell cell, std::string_view text) {
+  Check(cell);
+  if (text.empty()) {
     sheet().erase(cell);
   } else {
-    sheet()[cell] = CellData{value, {}};
+    sheet()[cell] = CellData{platform::Variant::Text(std::string(text)), {}};
+  }
+}
+
+// Excel's entry rules for a text: an apostrophe keeps what follows as text; a number becomes a number; a
+// leading = + - or @ makes a formula (whose value is worked out here, since nothing else would); a day and
+// month become a date. Values of other types are stored as they are.
+void MemoryWorkbook::PutEntered(Sheet& cells, Cell cell, const platform::Variant& value) {
+  if (value.type() != platform::VariantType::kText) {
+    if (value.IsEmpty()) {
+      cells.erase(cell);
+    } else {
+      cells[cell] = CellData{value, {}};
+    }
+    return;
+  }
+  const std::string& text = value.text();
+  if (text.empty()) {
+    cells.erase(cell);
+  } else if (text[0] == '\'') {
+    cells[cell] = CellData{platform::Variant::Text(text.substr(1)), {}};
+  } else if (const auto number = TypedNumber(text)) {
+    cells[cell] = CellData{platform::Variant::Double(*number), {}};
+  } else if (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') {
+    const std::string formula = text[0] == '=' ? text : text[0] == '@' ? "=" + text.substr(1) : "=" + text;
+    platform::Variant result;
+    try {
+      result = Evaluate(formula);
+    } catch (const HostError&) {
+      result = platform::Variant::Error(kErrorValue);
+    }
+    cells[cell] = CellData{result, formula};
+  } else if (const auto date = TypedDate(text, clock.Today().year)) {
+    cells[cell] = CellData{platform::Variant::FromDate(*date), {}};
+  } else {
+    cells[cell] = CellData{value, {}};
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/spreadsheet_host.h"
+#include "platform/clock.h"
 
 namespace tallyx::host {
 
@@ -22,8 +23,10 @@ class MemoryWorkbook final : public SpreadsheetHost {
   std::vector<Range> SelectionAreas() override;
   Range UsedRange() override;
   std::vector<std::vector<std::string>> Formulas(Range range) override;
+  void SelectCell(Cell cell) override { Select(Range{cell, cell}); }
   platform::Variant Value(Cell cell) override;
   void SetValue(Cell cell, const platform::Variant& value) override;
+  void SetText(Cell cell, std::string_view text) override;
   std::string Formula(Cell cell) override;
   void SetFormula(Cell cell, std::string_view formula) override;
   platform::Variant Evaluate(std::string_view expression) override;
@@ -39,6 +42,8 @@ class MemoryWorkbook final : public SpreadsheetHost {
   void SelectAreas(std::vector<Range> areas);
   void SelectNonCell() { selection_is_cells_ = false; }
   void SetComputedValue(Cell cell, const platform::Variant& value);
+  // The year that a typed day and month ("1-2") fall in.
+  platform::Clock clock;
   int full_calculations() const { return full_calculations_; }
   size_t workbook_count() const { return books_.size(); }
   size_t active_workbook() const { return active_; }
@@ -48,6 +53,8 @@ class MemoryWorkbook final : public SpreadsheetHost {
   void AddSheet(std::string_view name);
   bool HasSheet(std::string_view name) const;
   platform::Variant Value(std::string_view sheet, Cell cell);
+  // Stores the value as it is, without the entry rules of SetValue(cell, value): the workbook as a test or
+  // a sheet JSON describes it.
   void SetValue(std::string_view sheet, Cell cell, const platform::Variant& value);
   void SetFormula(std::string_view sheet, Cell cell, std::string_view formula);
   void SetComputedValue(std::string_view sheet, Cell cell, const platform::Variant& value);
@@ -74,6 +81,7 @@ class MemoryWorkbook final : public SpreadsheetHost {
   static void Check(Cell cell);
   static void PutFormula(Sheet& sheet, Cell cell, std::string_view formula);
   static std::string FormulaText(const CellData& data);
+  void PutEntered(Sheet& sheet, Cell cell, const platform::Variant& value);
 
   std::vector<Book> books_;
   size_t active_ = 0;

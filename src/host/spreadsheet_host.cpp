@@ -10,6 +10,12 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;  // XFD
 }  // namespace
 
+void SpreadsheetHost::SelectCell(Cell) { throw HostError("this spreadsheet cannot select a cell"); }
+
+void SpreadsheetHost::SetText(Cell cell, std::string_view text) {
+  SetValue(cell, platform::Variant::Text("'" + std::string(text)));
+}
+
 std::string CellAddress(Cell cell) {
   std::string letters;
   for (int c = cell.column; c > 0; c = (c - 1) / 26)

@@ -62,8 +62,15 @@ class SpreadsheetHost {
   // The formulas of every cell of `range` (as Formula gives them), rows of columns, read in one call.
   virtual std::vector<std::vector<std::string>> Formulas(Range range) = 0;
 
+  // Selects one cell of the active sheet, which becomes the active cell. HostError from a host that cannot.
+  virtual void SelectCell(Cell cell);
+
   virtual platform::Variant Value(Cell cell) = 0;
+  // As Excel takes a value: a text is entered as if typed, so "'0010" keeps the text 0010, "=A1" and
+  // "-Discount" become formulas, "12" a number and "1-2" a date.
   virtual void SetValue(Cell cell, const platform::Variant& value) = 0;
+  // Writes `text` as a text constant, whatever it looks like: by default as typed behind an apostrophe.
+  virtual void SetText(Cell cell, std::string_view text);
   // A formula cell gives its formula ("=A1+1"); any other its constant as text; an empty cell "".
   virtual std::string Formula(Cell cell) = 0;
   // A text starting with "=" becomes a formula; anything else a constant.

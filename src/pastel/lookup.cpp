@@ -43,6 +43,16 @@ int Walk(PastelFile* file, int key_number, const KeyFiller& fill_key,
   return visited;
 }
 
+int16_t WalkFile(PastelFile* file, int key_number, const std::function<bool(const PastelFile&)>& visit) {
+  if (file == nullptr) return btrieve::status::kFileNotOpen;
+  file->SetKeyNumber(static_cast<int16_t>(key_number));
+  int16_t status = file->GetFirst();
+  for (; status == 0; status = file->GetNext()) {
+    if (!visit(*file)) return 0;
+  }
+  return status;
+}
+
 int WalkLedgerAccount(PastelFile* file, char ledger, std::string_view account_code,
                       const std::function<void(const PastelFile&)>& visit) {
   if (file == nullptr) return 0;

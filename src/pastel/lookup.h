@@ -29,6 +29,10 @@ int16_t LookupCode(PastelFile* file, int key_number, const Field& field, std::st
 int Walk(PastelFile* file, int key_number, const KeyFiller& fill_key,
          const std::function<bool(const PastelFile&)>& condition, const std::function<void(const PastelFile&)>& visit);
 
+// Every record of a file in the order of key `key_number`, from the first (get first, then get next), calling
+// `visit` on each. Returns the status that ended the walk: 9 (end of file) when every record was read, any
+// other an error; 3 (not open) for no file. A `visit` that returns false stops the walk with status 0.
+int16_t WalkFile(PastelFile* file, int key_number, const std::function<bool(const PastelFile&)>& visit);
 // The records of one account of one ledger ('D' customers, 'C' suppliers, 'G' GL) in a file whose key 0 is
 // the ledger letter followed by the account code in fields `LedgerType` and `AccountCode` (open items,
 // transactions), in key order. Returns the number of records visited.

@@ -14,7 +14,7 @@ class EvaluatorTest : public ::testing::Test {
  protected:
   EvaluatorTest() {
     book_.SetValue({1, 1}, Variant::Double(12.5));          // A1
-    book_.SetValue({2, 1}, Variant::Text(" 3 "));           // A2
+    book_.SetText({2, 1}, " 3 ");                           // A2
     book_.SetValue({3, 1}, Variant::Text("abc"));           // A3
     book_.SetValue({4, 1}, Variant::Boolean(true));         // A4
     book_.SetValue({5, 1}, Variant::Error(kErrorNA));       // A5

@@ -121,3 +121,46 @@ TEST(MemoryWorkbook, SheetsAndNames) {
 
 }  // namespace
 }  // namespace tallyx::host
+
+namespace tallyx::host {
+namespace {
+
+TEST(MemoryWorkbook, TextsAreEnteredAsExcelTakesTypedInput) {
+  MemoryWorkbook book;
+  book.clock.Fix(platform::DateTime{platform::Date{2024, 6, 15}});
+  book.SetValue({1, 5}, Variant::Double(2));  // E1, for the formula below
+  struct Case {
+    const char* typed;
+    Variant value;
+    const char* formula;  // what Formula gives back
+  } cases[] = {
+      {"'0010", Variant::Text("0010"), "0010"},
+      {"'=A1", Variant::Text("=A1"), "=A1"},
+      {"0010", Variant::Double(10), "10"},
+      {" -12.5 ", Variant::Double(-12.5), "-12.5"},
+      {"=E1", Variant::Double(2), "=E1"},
+      {"+E1", Variant::Double(2), "=+E1"},
+      {"-Discount", Variant::Error(kErrorName), "=-Discount"},
+      {"@E1", Variant::Double(2), "=E1"},
+      {"1-2", Variant::FromDate({2024, 2, 1}), nullptr},
+      {"31/12/99", Variant::FromDate({1999, 12, 31}), nullptr},
+      {"30-2", Variant::Text("30-2"), "30-2"},  // no such day
+      {"1-2-3-4", Variant::Text("1-2-3-4"), "1-2-3-4"},
+      {"Sales", Variant::Text("Sales"), "Sales"},
+  };
+  for (const Case& c : cases) {
+    book.SetValue({2, 1}, Variant::Text(c.typed));
+    EXPECT_EQ(book.Value({2, 1}), c.value) << c.typed;
+    if (c.formula) {
+      EXPECT_EQ(book.Formula({2, 1}), c.formula) << c.typed;
+    }
+    book.SetText({2, 2}, c.typed);
+    EXPECT_EQ(book.Value({2, 2}), Variant::Text(c.typed)) << c.typed;
+  }
+  book.SelectCell({7, 3});
+  EXPECT_EQ(book.ActiveCell(), (Cell{7, 3}));
+  EXPECT_EQ(book.Selection(), (Range{{7, 3}, {7, 3}}));
+}
+
+}  // namespace
+}  // namespace tallyx::host

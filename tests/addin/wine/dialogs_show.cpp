@@ -1,5 +1,5 @@
 // Shows one of the add-in's windows for a screenshot, under Wine and a virtual X display:
-//   tallyx_dialogs_show about|question|errors|kits|missing DONE_FILE
+//   tallyx_dialogs_show about|question|errors|kits|finder|retrieve|missing DONE_FILE
 // prints READY once the window is on screen, waits until DONE_FILE exists (the screenshot is taken), then
 // presses the window's button (OK, No, Close) as a user would and checks what came back. Prints PASS last.
 // "kits" is a window built from the shared kits (folder field, grid with footer and check marks, progress
@@ -16,8 +16,11 @@
 #include "addin/about_window.h"
 #include "addin/dll_module.h"
 #include "addin/error_list_window.h"
+#include "addin/finder_window.h"
+#include "addin/retrieve_window.h"
 #include "addin/task_dialog.h"
 #include "kits_demo.h"
+#include "lists_show.h"
 #include "missing_show.h"
 
 namespace {
@@ -64,7 +67,7 @@ void Watch(const std::wstring& done_file, UINT message, WPARAM w) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::printf("usage: tallyx_dialogs_show about|question|errors|kits|missing DONE_FILE\n");
+    std::printf("usage: tallyx_dialogs_show about|question|errors|kits|finder|retrieve|missing DONE_FILE\n");
     return 2;
   }
   tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
@@ -97,6 +100,22 @@ int wmain(int argc, wchar_t** argv) {
     errors.ShowModal();
     watcher.join();
     ok = errors.MessageCount() == 0;  // closing clears the list
+  } else if (what == L"finder" || what == L"retrieve") {
+    // After the photograph: the finder selects the focused row, the retrieve window runs GO.
+    const int button =
+        what == L"finder" ? tallyx::addin::TPastelFinder08::kSelectId : tallyx::addin::TfrmLoadAccount::kGoId;
+    auto watch = [&](HWND window) {
+      Sleep(700);
+      wchar_t title[256] = L"";
+      GetWindowTextW(window, title, 256);
+      g_shown_title = title;
+      std::printf("READY\n");
+      std::fflush(stdout);
+      for (int i = 0; i < 600 && GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+      PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    };
+    ok = what == L"finder" ? ShowFinderWindow(watch) : ShowRetrieveWindow(watch);
+    ok = ok && g_shown_title == (what == L"finder" ? L"Zuva Rozaza Rara" : L"Retrieve Accounts");
   } else if (what == L"kits") {
     std::thread watcher(Watch, done_file, WM_COMMAND, IDOK);
     ok = ShowKitsDemo();

@@ -333,6 +333,7 @@ void TestConnection(LoopbackServer& server) {
 struct FakeExcel {
   std::map<std::wstring, Variant> values;
   std::map<std::wstring, std::wstring> formulas;
+  std::wstring selected;  // the address of the last range selected
   long calculation = -4105;
   int full_calculations = 0;
   int workbooks_added = 0;
@@ -387,6 +388,10 @@ struct FakeExcel {
       } else {
         tallyx::addin::ToComVariant(values.count(address) ? values[address] : Variant(), r);
       }
+      return S_OK;
+    });
+    range->On(L"Select", [this, address](WORD, const std::vector<VARIANT*>&, VARIANT*) {
+      selected = address;
       return S_OK;
     });
     range->On(L"Formula",
@@ -568,6 +573,11 @@ void TestExcelHost() {
   host.SetValue({2, 1}, Variant::Double(12.5));
   CHECK(excel.values[L"$A$1"] == Variant::Text("C:\\Pastel\\Demo"));
   CHECK(host.Value({2, 1}) == Variant::Double(12.5));
+  // A raw text goes in behind an apostrophe, so that Excel takes it as it stands.
+  host.SetText({1, 2}, "-Discount");
+  CHECK(excel.values[L"$B$1"] == Variant::Text("'-Discount"));
+  host.SelectCell({6, 2});
+  CHECK(excel.selected == L"$B$6");
   host.SetFormula({4, 3}, "=GLBalance($A$1,\"1000000\")");
   CHECK(excel.formulas[L"$C$4"] == L"=GLBalance($A$1,\"1000000\")");
   CHECK(host.Formula({4, 3}) == "=GLBalance($A$1,\"1000000\")");
