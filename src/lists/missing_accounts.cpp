@@ -61,11 +61,6 @@ const std::vector<std::string>& AccountTypeNames() {
   return names;
 }
 
-std::string OpenErrorMessage(std::string_view where, int status) {
-  return "ERROR: Opening Pastel Table " + std::string(where) + "\r\rError No " + std::to_string(status) + " " +
-         pastel::StatusText(status);
-}
-
 // ---- SelectedCodes.
 
 void SelectedCodes::AddText(std::string_view text) {

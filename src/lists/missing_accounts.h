@@ -23,6 +23,7 @@
 #include "dialogs/grid_model.h"
 #include "dialogs/message_box.h"
 #include "host/spreadsheet_host.h"
+#include "lists/list_messages.h"
 #include "pastel/session.h"
 #include "platform/settings.h"
 
@@ -34,7 +35,6 @@ inline constexpr int kAccountTypeCount = 5;
 const std::vector<std::string>& AccountTypeNames();
 
 inline constexpr char kNoCompanyMessage[] = "Please enter or select Pastel data to check against";
-inline constexpr char kInvalidPathMessage[] = "Invalid Pastel Data path supplied";
 inline constexpr char kNotARangeMessage[] =
     "You should ensure that you have selected the range containing your accounts.";
 
@@ -68,9 +68,6 @@ class SelectedCodes {
 // least two arguments gives its second, read by the formula reader; any other cell its own text. False when
 // the selection is not a range of cells. HostError passes through.
 bool GatherSelection(host::SpreadsheetHost& host, SelectedCodes& codes);
-
-// "ERROR: Opening Pastel Table " + where + "\r\r" + "Error No " + status + " " + the status text.
-std::string OpenErrorMessage(std::string_view where, int status);
 
 class MissingAccounts {
  public:

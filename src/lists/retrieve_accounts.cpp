@@ -84,11 +84,6 @@ std::string FinancialCategoryLabel(int number) {
   return "I" + std::to_string(number - 80);
 }
 
-std::string OpenErrorMessage(std::string_view where, int status) {
-  return "ERROR: Opening Pastel Table " + std::string(where) + "\r\r" + "Error No " + std::to_string(status) + " " +
-         pastel::StatusText(status);
-}
-
 RetrieveAccounts::RetrieveAccounts(pastel::Session& session, host::SpreadsheetHost& sheet,
                                    platform::SettingsStore& settings, RetrieveUi& ui)
     : session_(session), sheet_(sheet), settings_(settings), ui_(ui) {

@@ -17,6 +17,7 @@
 #include "dialogs/message_box.h"
 #include "host/spreadsheet_host.h"
 #include "lists/account_finder.h"
+#include "lists/list_messages.h"
 #include "pastel/session.h"
 #include "platform/settings.h"
 
@@ -87,11 +88,7 @@ class RetrieveUi : public dialogs::Ui {
   virtual std::string RunFinder(FinderKind kind) = 0;
 };
 
-inline constexpr char kInvalidPathMessage[] = "Invalid Pastel Data path supplied";
 inline constexpr char kNoInventoryCategoriesMessage[] = "Inventory Categories are not available in Pastel version 5.2";
-
-// "ERROR: Opening Pastel Table " + where + "\r\rError No " + status + " " + its text.
-std::string OpenErrorMessage(std::string_view where, int status);
 
 class RetrieveAccounts {
  public:

@@ -71,7 +71,7 @@ class MissingAccountsTest : public ::testing::Test {
  protected:
   void Build(int version, json files) {
     fixture_ = std::make_unique<testing::DataSetFixture>(testing::DataSetFixture::Company(version, std::move(files)));
-    book_.SetValue({1, 1}, Variant::Text(fixture_->dir()));
+    book_.SetText({1, 1}, fixture_->dir());
     settings_.WriteText(platform::kSettingImportData, fixture_->dir());
   }
   // Puts `cells` (B2, B3, ...: a formula when it starts with "=", else a text, or a number) into column B and
@@ -84,7 +84,7 @@ class MissingAccountsTest : public ::testing::Test {
       } else if (const std::string text = cells[i].get<std::string>(); text.rfind('=', 0) == 0) {
         book_.SetFormula(cell, text);
       } else {
-        book_.SetValue(cell, text.empty() ? Variant() : Variant::Text(text));
+        if (!text.empty()) book_.SetText(cell, text);
       }
     }
     book_.Select(Range{{2, 2}, {static_cast<int>(cells.size()) + 1, 2}});
@@ -222,9 +222,9 @@ TEST_F(MissingAccountsTest, CategoryRangeAndBlockedAccounts) {
 
 TEST_F(MissingAccountsTest, WholeColumnAndSeveralAreasReadOnlyTheUsedCells) {
   Build(20, GLFiles());
-  book_.SetValue({2, 2}, Variant::Text("1000000"));
-  book_.SetValue({40, 4}, Variant::Text("2000000..3000000"));
-  book_.SetValue({41, 6}, Variant::Text("4000000"));  // not selected
+  book_.SetText({2, 2}, "1000000");
+  book_.SetText({40, 4}, "2000000..3000000");
+  book_.SetText({41, 6}, "4000000");  // not selected
   book_.SelectAreas({Range{{1, 2}, {1048576, 2}}, Range{{30, 4}, {50, 4}}});
   MissingAccounts& model = Model();
   model.StartSearch();

@@ -31,6 +31,9 @@ class FaultyHost final : public host::SpreadsheetHost {
 
   std::optional<Cell> ActiveCell() override { return no_active_cell ? std::nullopt : book.ActiveCell(); }
   std::optional<host::Range> Selection() override { return book.Selection(); }
+  std::vector<host::Range> SelectionAreas() override { return book.SelectionAreas(); }
+  host::Range UsedRange() override { return book.UsedRange(); }
+  std::vector<std::vector<std::string>> Formulas(host::Range range) override { return book.Formulas(range); }
   void SelectCell(Cell cell) override { book.SelectCell(cell); }
   Variant Value(Cell cell) override { return book.Value(cell); }
   void SetValue(Cell cell, const Variant& value) override {

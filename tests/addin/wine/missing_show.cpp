@@ -101,9 +101,9 @@ bool ShowMissingAccounts(const std::wstring& done_file) {
     return false;
   }
   tallyx::host::MemoryWorkbook book;
-  book.SetValue({1, 1}, tallyx::platform::Variant::Text(folder));
+  book.SetText({1, 1}, folder);
   book.SetFormula({2, 2}, "=GLBalance($A$1,\"1000000\",\"MONTH 1\")");
-  book.SetValue({3, 2}, tallyx::platform::Variant::Text("2000000"));
+  book.SetText({3, 2}, "2000000");
   book.Select({{1, 2}, {1048576, 2}});  // the whole column B
   tallyx::pastel::Session session(&tallyx::btrieve::EngineBtrCall);
   tallyx::platform::MemorySettings settings;
