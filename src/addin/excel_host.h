@@ -21,6 +21,8 @@ class ExcelHost final : public host::SpreadsheetHost {
   std::optional<host::Cell> ActiveCell() override;
   std::optional<host::Range> Selection() override;
   platform::Variant Value(host::Cell cell) override;
+  std::vector<std::vector<platform::Variant>> Values(host::Range range) override;
+  std::optional<host::Range> UsedRange() override;
   void SetValue(host::Cell cell, const platform::Variant& value) override;
   std::string Formula(host::Cell cell) override;
   void SetFormula(host::Cell cell, std::string_view formula) override;

@@ -1,6 +1,7 @@
 // The in-memory workbook; see memory_workbook.h.
 #include "host/memory_workbook.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/evaluator.h"
@@ -144,6 +145,20 @@ platform::Variant MemoryWorkbook::Value(Cell cell) {
   Check(cell);
   const auto found = sheet().find(cell);
   return found == sheet().end() ? platform::Variant() : found->second.value;
+}
+
+std::optional<Range> MemoryWorkbook::UsedRange() {
+  std::optional<Range> used;
+  for (const auto& [cell, data] : sheet()) {
+    if (data.value.IsEmpty() && data.formula.empty()) continue;
+    if (!used) {
+      used = Range{cell, cell};
+      continue;
+    }
+    used->first = {std::min(used->first.row, cell.row), std::min(used->first.column, cell.column)};
+    used->last = {std::max(used->last.row, cell.row), std::max(used->last.column, cell.column)};
+  }
+  return used;
 }
 
 void MemoryWorkbook::SetValue(Cell cell, const platform::Variant& value) {

@@ -20,6 +20,7 @@ class MemoryWorkbook final : public SpreadsheetHost {
   std::optional<Cell> ActiveCell() override;
   std::optional<Range> Selection() override;
   platform::Variant Value(Cell cell) override;
+  std::optional<Range> UsedRange() override;
   void SetValue(Cell cell, const platform::Variant& value) override;
   std::string Formula(Cell cell) override;
   void SetFormula(Cell cell, std::string_view formula) override;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/variant.h"
 
@@ -54,6 +55,12 @@ class SpreadsheetHost {
   virtual std::optional<Range> Selection() = 0;
 
   virtual platform::Variant Value(Cell cell) = 0;
+  // The values of a whole range, row by row and each row left to right. Excel answers a range in one call,
+  // which a sheet of thousands of rows needs; this default asks cell by cell.
+  virtual std::vector<std::vector<platform::Variant>> Values(Range range);
+  // The used range of the active sheet (from its first used cell to its last); none when the sheet is empty
+  // or no workbook is open.
+  virtual std::optional<Range> UsedRange() = 0;
   virtual void SetValue(Cell cell, const platform::Variant& value) = 0;
   // A formula cell gives its formula ("=A1+1"); any other its constant as text; an empty cell "".
   virtual std::string Formula(Cell cell) = 0;

@@ -151,6 +151,7 @@ class ScriptedHost final : public host::SpreadsheetHost {
   }
   std::optional<host::Cell> ActiveCell() override { return std::nullopt; }
   std::optional<host::Range> Selection() override { return std::nullopt; }
+  std::optional<host::Range> UsedRange() override { return std::nullopt; }
   Variant Value(host::Cell) override { return {}; }
   void SetValue(host::Cell, const Variant&) override {}
   std::string Formula(host::Cell) override { return {}; }
