@@ -6,6 +6,7 @@
 
 #include "cli/call_command.h"
 #include "cli/formula_command.h"
+#include "cli/update_command.h"
 
 namespace tallyx::cli {
 
@@ -16,6 +17,10 @@ const std::vector<Command>& Commands() {
       {"report", "report REPORT.json COMPANY", "print a report of worksheet-function results", RunReport},
       {"formula", "formula FORMULA", "read a formula's function code and arguments (tallyx formula --help)",
        RunFormula},
+      {"budget", "budget upload DIR --from ROWS", "write GL budgets into a data set, or a budget import file",
+       RunBudget},
+      {"prices", "prices load DIR --from ROWS",
+       "write inventory selling prices into a data set, or a price import file", RunPrices},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
   };
   return commands;
