@@ -72,8 +72,9 @@ TEST_F(BudgetUploadTest, HeadingsOfAnyCaseAddColumnsInTheSelectionsOrder) {
 
   EXPECT_FALSE(Load("Account,Month 14\n1000010,4\n"));
   EXPECT_TRUE(model_.grid().rows.empty());
-  ASSERT_EQ(model_.error_list().MessageCount(), 1u);
-  EXPECT_NE(model_.error_list().messages()[0].find("column number #2"), std::string::npos);
+  // The heading and the value under it each fail to place.
+  ASSERT_EQ(model_.error_list().MessageCount(), 2u);
+  for (const std::string& m : model_.error_list().messages()) EXPECT_NE(m.find("column number #2"), std::string::npos);
 }
 
 TEST_F(BudgetUploadTest, UploadWritesBudgetsAndTheMainAccountTotals) {

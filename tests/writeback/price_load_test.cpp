@@ -185,8 +185,11 @@ TEST_F(PriceLoadTest, AFailedCheckWritesNothingAndSaysWhy) {
 TEST_F(PriceLoadTest, AnUnknownHeadingIsReported) {
   Make(20);
   EXPECT_FALSE(Load("Inventory Code,Store,Exclusive 11\nHAMMER,001,4\n"));
-  ASSERT_EQ(model_.error_list().MessageCount(), 1u);
-  EXPECT_NE(model_.error_list().messages()[0].find("headers may be defined incorrectly"), std::string::npos);
+  EXPECT_TRUE(model_.grid().rows.empty());
+  ASSERT_EQ(model_.error_list().MessageCount(), 2u);  // the heading and its value
+  EXPECT_NE(model_.error_list().messages()[1].find("headers may be defined incorrectly</b><br>Check column header in "
+                                                   "column number #3"),
+            std::string::npos);
 }
 
 TEST_F(PriceLoadTest, ImportFileQuotesEveryCellInGridOrder) {
