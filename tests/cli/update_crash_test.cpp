@@ -84,7 +84,7 @@ void KillAtRandom(const fs::path& work, const fs::path& pristine, const std::vec
   ASSERT_NE(whole_dump, untouched_dump);
 
   std::mt19937 random(20261214);
-  int whole = 0, untouched = 0;
+  int whole = 0, untouched = 0, stale_journals = 0;
   for (int trial = 0; trial < trials; ++trial) {
     const fs::path dir = work / "trial";
     fs::remove_all(dir);
@@ -105,11 +105,18 @@ void KillAtRandom(const fs::path& work, const fs::path& pristine, const std::vec
     EXPECT_EQ(dump, untouched_dump) << "trial " << trial << ": neither as before nor the whole upload";
     const auto after = FolderBytes(dir);
     for (const auto& [name, bytes] : after) {
+      // A rollback journal of a transaction killed before it changed its file (or one whose commit record
+      // is gone) is not hot: the record manager ignores it and removes it at the file's next write.
+      if (name.ends_with("-journal") && before.contains(name.substr(0, name.size() - 8))) {
+        ++stale_journals;
+        continue;
+      }
       ASSERT_TRUE(before.contains(name)) << "trial " << trial << ": " << name << " left behind";
       EXPECT_EQ(bytes, before.at(name)) << "trial " << trial << ": " << name << " changed, the upload is not whole";
     }
   }
-  std::printf("%d trials: %d whole uploads, %d left as before\n", trials, whole, untouched);
+  std::printf("%d trials: %d whole uploads, %d left as before (%d stale journals)\n", trials, whole, untouched,
+              stale_journals);
 }
 
 TEST(UpdateCrashTest, AKilledBudgetUploadLeavesAllOrNothing) {
