@@ -6,6 +6,7 @@
 
 #include "cli/call_command.h"
 #include "cli/formula_command.h"
+#include "cli/journal_command.h"
 
 namespace tallyx::cli {
 
@@ -17,6 +18,7 @@ const std::vector<Command>& Commands() {
       {"formula", "formula FORMULA", "read a formula's function code and arguments (tallyx formula --help)",
        RunFormula},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
+      {"journal", "journal import DIR --from ROWS", "a journal into a Pastel batch or import file", RunJournal},
   };
   return commands;
 }
