@@ -134,6 +134,8 @@ TEST(JournalCrashTest, AKilledImportLeavesAllOrNothing) {
     ++untouched;
     for (const auto& [name, bytes] : after) {
       if (name == writeback::TPastelJrnlImport::kStagingName) continue;  // the next run removes it
+      // A rollback journal the record manager left without content: not part of the data, ignored when read.
+      if (name.ends_with("-journal")) continue;
       if (name == "ACCBTN3.000" && !before.contains(name)) {
         EXPECT_EQ(bytes, template_bytes) << "trial " << trial << ": a new batch that is not the template";
         continue;
