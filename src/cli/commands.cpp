@@ -6,6 +6,7 @@
 
 #include "cli/call_command.h"
 #include "cli/formula_command.h"
+#include "cli/journal_command.h"
 #include "cli/update_command.h"
 
 namespace tallyx::cli {
@@ -22,6 +23,7 @@ const std::vector<Command>& Commands() {
       {"prices", "prices load DIR --from ROWS",
        "write inventory selling prices into a data set, or a price import file", RunPrices},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
+      {"journal", "journal import DIR --from ROWS", "a journal into a Pastel batch or import file", RunJournal},
   };
   return commands;
 }
