@@ -1,6 +1,7 @@
 // The budget upload window over its model: see budget_window.h.
 #include "addin/budget_window.h"
 
+#include "addin/com_variant.h"
 #include "addin/html_dialog.h"
 #include "platform/text.h"
 

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "addin/com_variant.h"
 #include "platform/text.h"
 
 namespace tallyx::addin {
@@ -104,7 +105,8 @@ void TfrmLoadJournal::Refresh() {
                       writeback::kHomeAmountColumn}) {
     decimals[static_cast<size_t>(c)] = 2;
   }
-  decimals[writeback::kExchangeRateColumn] = decimals[writeback::kBankRateColumn] = 5;
+  decimals[static_cast<size_t>(writeback::kExchangeRateColumn)] = 5;
+  decimals[static_cast<size_t>(writeback::kBankRateColumn)] = 5;
   ShowRows(titles, rows, 0, decimals);
 }
 

@@ -1,6 +1,7 @@
 // The price load window over its model: see load_price_window.h.
 #include "addin/load_price_window.h"
 
+#include "addin/com_variant.h"
 #include "platform/text.h"
 
 namespace tallyx::addin {

@@ -43,7 +43,9 @@ bool WriteBackWindow::CreateFrame(const wchar_t* class_name, const std::string& 
   folder_.Create(hwnd(), kFolderId, Bounds(320, folder_top, width - 336, 24), L"Select Pastel Data Directory");
   folder_.on_changed = [this](const std::wstring&) { OnFolderChanged(); };
   const int bottom = client.bottom;
-  grid_.Create(hwnd(), kGridId, Bounds(16, grid_top, width - 32, bottom - 84 - grid_top), {.footer = false});
+  kits::GridView::Options grid_options;
+  grid_options.footer = false;
+  grid_.Create(hwnd(), kGridId, Bounds(16, grid_top, width - 32, bottom - 84 - grid_top), grid_options);
   AddControl(L"STATIC", L"", SS_LEFT | SS_ENDELLIPSIS, kStatusId, Bounds(16, bottom - 76, width - 32, 20));
   progress_.Create(hwnd(), kProgressId, Bounds(16, bottom - 54, width - 32, 12));
   progress_.Show(false);
