@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "cli/command_console.h"
 #include "cli/record_manager.h"
 #include "dialogs/html_text.h"
-#include "platform/console.h"
 #include "platform/settings.h"
 #include "writeback/journal_model.h"
 #include "writeback/rows_file.h"
@@ -29,78 +29,7 @@ int Usage(const std::string& problem = {}) {
   return 2;
 }
 
-// The window's questions answered as the command line was told: the transfer itself Yes (running the
-// command asked for it), every other question Yes only with --yes.
-class CommandUi : public dialogs::Ui {
- public:
-  explicit CommandUi(bool yes) : yes_(yes) {}
-  dialogs::MessageResult ShowMessage(const dialogs::MessageRequest& request) noexcept override {
-    if (request.buttons != dialogs::MessageButtons::kYesNo) return dialogs::MessageResult::kOk;
-    const bool consent = request.text.rfind("This will transfer", 0) == 0 ||
-                         request.text.rfind("This function will create an import file", 0) == 0;
-    if (consent || yes_) return dialogs::MessageResult::kYes;
-    std::string text = request.text;
-    for (char& c : text) {
-      if (c == '\r') c = ' ';
-    }
-    std::fprintf(stderr, "tallyx journal: answered No (give --yes to answer Yes): %s\n", text.c_str());
-    return dialogs::MessageResult::kNo;
-  }
-
- private:
-  bool yes_;
-};
-
-// A message of the error list as plain text, its lines joined.
-std::string PlainText(const std::string& html) {
-  std::string text;
-  for (const dialogs::HtmlLine& line : dialogs::ParseHtmlSubset(html)) {
-    std::string part;
-    for (const dialogs::HtmlRun& run : line.runs) part += run.text;
-    const size_t start = part.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    part = part.substr(start);
-    while (!part.empty() && part.back() == ' ') part.pop_back();
-    if (!text.empty()) text += " / ";
-    text += part;
-  }
-  return text;
-}
-
 std::optional<platform::Date> DateArgument(const std::string& text) { return platform::Date::ParseIso(text); }
-
-// Status changes on a terminal's stderr, so a long import shows where it is.
-class ProgressLine {
- public:
-  ProgressLine() : shown_(platform::IsTerminal(stderr)) {}
-  ~ProgressLine() {
-    if (drawn_) std::fputc('\n', stderr);
-  }
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-  void Status(std::string_view status) {
-    status_ = status;
-    Draw();
-  }
-  void Progress(int position, int maximum) {
-    if (maximum > 0 && position != maximum && position % 100 != 0) return;
-    position_ = position;
-    maximum_ = maximum;
-    Draw();
-  }
-
- private:
-  void Draw() {
-    if (!shown_ || status_.empty()) return;
-    std::fprintf(stderr, "\r%s %d/%d\x1b[K", status_.c_str(), position_, maximum_);
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-  bool shown_;
-  bool drawn_ = false;
-  std::string status_;
-  int position_ = 0, maximum_ = 0;
-};
 
 }  // namespace
 
@@ -166,7 +95,7 @@ int RunJournal(const std::vector<std::string>& args) {
   if (batch == !file.empty()) return Usage("give either --batch or --file");
   if (batch && (!entry_type || !user)) return Usage("--batch needs --entry-type and --user");
 
-  CommandUi ui(yes);
+  CommandUi ui({"This will transfer", "This function will create an import file"}, yes, "journal");
   platform::MemorySettings settings;
   writeback::JournalImportModel model(kRecordManager, ui, settings);
   if (today) model.clock.Fix(platform::DateTime{*today});
@@ -195,7 +124,7 @@ int RunJournal(const std::vector<std::string>& args) {
   outcome.ok = outcome.ok && outcome.errors.empty();
   if (outcome.cancelled && outcome.errors.empty()) outcome.errors.push_back("Cancelled: nothing was written");
   std::vector<std::string> errors;
-  for (const std::string& e : outcome.errors) errors.push_back(PlainText(e));
+  for (const std::string& e : outcome.errors) errors.push_back(PlainMessage(e));
   if (json) {
     nlohmann::json out = {{"ok", outcome.ok},
                           {"lines", outcome.lines},

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "dialogs/html_text.h"
-#include "platform/console.h"
 #include "writeback/rows_file.h"
 
 namespace tallyx::cli {
@@ -16,39 +15,6 @@ int Usage(const char* command, const char* usage, const std::string& problem) {
   std::fputs(usage, stderr);
   return 2;
 }
-
-// Status changes on a terminal's stderr, so a long run shows where it is.
-class ProgressLine {
- public:
-  ProgressLine() : shown_(platform::IsTerminal(stderr)) {}
-  ~ProgressLine() {
-    if (drawn_) std::fputc('\n', stderr);
-  }
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-  void Status(std::string_view status) {
-    status_ = status;
-    Draw();
-  }
-  void Progress(int position, int maximum) {
-    if (maximum > 0 && position != maximum && position % 100 != 0) return;
-    position_ = position;
-    maximum_ = maximum;
-    Draw();
-  }
-
- private:
-  void Draw() {
-    if (!shown_ || status_.empty()) return;
-    std::fprintf(stderr, "\r%s %d/%d\x1b[K", status_.c_str(), position_, maximum_);
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-  bool shown_;
-  bool drawn_ = false;
-  std::string status_;
-  int position_ = 0, maximum_ = 0;
-};
 
 }  // namespace
 
@@ -93,34 +59,6 @@ std::optional<UpdateArguments> ParseUpdateArguments(const std::vector<std::strin
     }
   }
   return out;
-}
-
-dialogs::MessageResult CommandUi::ShowMessage(const dialogs::MessageRequest& request) noexcept {
-  if (request.buttons != dialogs::MessageButtons::kYesNo) return dialogs::MessageResult::kOk;
-  bool consent = yes_;
-  for (const std::string& c : consents_) consent = consent || request.text.rfind(c, 0) == 0;
-  if (consent) return dialogs::MessageResult::kYes;
-  std::string text = request.text;
-  for (char& c : text) {
-    if (c == '\r') c = ' ';
-  }
-  std::fprintf(stderr, "tallyx %s: answered No (give --yes to answer Yes): %s\n", command_.c_str(), text.c_str());
-  return dialogs::MessageResult::kNo;
-}
-
-std::string PlainMessage(const std::string& html) {
-  std::string text;
-  for (const dialogs::HtmlLine& line : dialogs::ParseHtmlSubset(html)) {
-    std::string part;
-    for (const dialogs::HtmlRun& run : line.runs) part += run.text;
-    const size_t start = part.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    part = part.substr(start);
-    while (!part.empty() && part.back() == ' ') part.pop_back();
-    if (!text.empty()) text += " / ";
-    text += part;
-  }
-  return text;
 }
 
 int RunUpdate(const UpdateArguments& arguments, writeback::UpdateProgress& progress,

@@ -1,6 +1,6 @@
-// What `tallyx budget upload` and `tallyx prices load` share: their arguments, the answers they give to a
-// window's questions, the status line on a terminal and the report of a run (plain text, or --json as
-// {"ok": ..., "rows": N, "errors": [...]}).
+// What `tallyx budget upload` and `tallyx prices load` share: their arguments and the report of a run (plain
+// text, or --json as {"ok": ..., "rows": N, "errors": [...]}). The console pieces they share with `tallyx
+// journal import` are in command_console.h.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/message_box.h"
+#include "cli/command_console.h"
 #include "writeback/master_update.h"
 #include "writeback/sheet_table.h"
 
@@ -32,23 +32,6 @@ struct UpdateArguments {
 // printing `usage` and the problem.
 std::optional<UpdateArguments> ParseUpdateArguments(const std::vector<std::string>& args, bool with_set,
                                                     const char* command, const char* usage);
-
-// The window's questions as the command line answers them: the run's own question Yes (running the command
-// asked for it; its text starts with one of `consents`), every other question Yes only with --yes.
-class CommandUi : public dialogs::Ui {
- public:
-  CommandUi(std::vector<std::string> consents, bool yes, std::string command)
-      : consents_(std::move(consents)), yes_(yes), command_(std::move(command)) {}
-  dialogs::MessageResult ShowMessage(const dialogs::MessageRequest& request) noexcept override;
-
- private:
-  std::vector<std::string> consents_;
-  bool yes_;
-  std::string command_;
-};
-
-// A message of the error list as plain text, its lines joined by " / ".
-std::string PlainMessage(const std::string& html);
 
 // Runs `run` with the rows of --from loaded by `load` (false: the error list holds why), prints the outcome
 // and returns the exit status: 0 on success, 1 otherwise. `done` is the plain success line.
