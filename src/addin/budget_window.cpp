@@ -64,8 +64,8 @@ void TfrmBudget::OnButton(int index) {
   std::string path;
   writeback::BudgetSet set = writeback::BudgetSet::kThisYear;
   if (!platform::IsBlankText(model_.data_folder)) {
-    const int pick = ShowPickDialog(hwnd(), "Budget Set", "Select Budget set to create file for:",
-                                    {"This Year", "Next Year (Future)"});
+    const int pick = ShowPickDialog(hwnd(), "Budget Set",
+                                    "Select Budget set to create file for:", {"This Year", "Next Year (Future)"});
     if (pick < 0) return;
     set = pick == 0 ? writeback::BudgetSet::kThisYear : writeback::BudgetSet::kNextYear;
     path = AskSavePath("Select Budget File name", model_.data_folder, "TallyxBudget.txt",

@@ -92,7 +92,6 @@ class PickDialog final : public Window {
   int chosen() const { return chosen_; }
 
  private:
-
   bool OnCommand(int id, int code, HWND) override {
     if (id == IDOK || (id == kListId && code == LBN_DBLCLK)) {
       chosen_ = static_cast<int>(SendMessageW(Control(kListId), LB_GETCURSEL, 0, 0));

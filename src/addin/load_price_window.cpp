@@ -11,8 +11,7 @@ constexpr wchar_t kClassName[] = L"TallyxLoadPriceWindow";
 
 }  // namespace
 
-TfrmLoadPrice::TfrmLoadPrice(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall,
-                             platform::SettingsStore& settings)
+TfrmLoadPrice::TfrmLoadPrice(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall, platform::SettingsStore& settings)
     : WriteBackWindow(host), model_(btrcall, ui_, settings) {
   model_.progress = ProgressSink();
 }

@@ -67,8 +67,8 @@ void WriteBackWindow::HoldCalculation() {
 }
 
 std::vector<dialogs::RowId> WriteBackWindow::ShowRows(const std::vector<std::string>& titles,
-                               const std::vector<std::vector<std::string>>& rows, size_t first_number,
-                               const std::vector<int>& decimals) {
+                                                      const std::vector<std::vector<std::string>>& rows,
+                                                      size_t first_number, const std::vector<int>& decimals) {
   grid_model_.ClearRows();
   const auto numeric = [&](size_t c) {
     return c >= first_number && (c >= decimals.size() || decimals[c] != kTextColumn);

@@ -62,8 +62,9 @@ class WriteBackWindow : public Window {
   // cell that reads as a number with `decimals` decimals (2 when not given), but those whose decimals are
   // kTextColumn.
   // Returns the grid's row ids, in the order of `rows`.
-  std::vector<dialogs::RowId> ShowRows(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows,
-                size_t first_number, const std::vector<int>& decimals = {});
+  std::vector<dialogs::RowId> ShowRows(const std::vector<std::string>& titles,
+                                       const std::vector<std::vector<std::string>>& rows, size_t first_number,
+                                       const std::vector<int>& decimals = {});
 
   void SetStatus(std::string_view text);
   void SetProgress(int position, int maximum);

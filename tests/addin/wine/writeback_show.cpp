@@ -112,7 +112,7 @@ struct StandIn {
       const auto cell = [&](int at_row, int at_column) {
         const size_t y = static_cast<size_t>(at_row - kTop), x = static_cast<size_t>(at_column - kLeft);
         return at_row >= kTop && at_column >= kLeft && y < table.size() && x < table[y].size() ? table[y][x]
-                                                                                                : Variant();
+                                                                                               : Variant();
       };
       if (rows == 1 && columns == 1) {
         tallyx::addin::ToComVariant(cell(row, column), r);
@@ -242,7 +242,7 @@ void Watch(const wchar_t* form_class, const std::wstring& done_file, bool create
     return;
   }
   PostMessageW(form, WM_COMMAND, MAKEWPARAM(210, BN_CLICKED), 0);  // "Create &Batch"
-  constexpr UINT kClickButton = WM_USER + 102;                      // TDM_CLICK_BUTTON
+  constexpr UINT kClickButton = WM_USER + 102;                     // TDM_CLICK_BUTTON
   for (int i = 0; i < 600 && IsWindowVisible(form); ++i) {
     Sleep(100);
     for (HWND window : Shown()) {
@@ -304,7 +304,7 @@ int wmain(int argc, wchar_t** argv) {
     form.ShowModal(nullptr);
     watcher.join();
     CHECK_EQ_TEXT(form.model().grid().rows.size() > 2 ? tallyx::writeback::CellText(form.model().grid().rows[2][3])
-                                                       : std::string(),
+                                                      : std::string(),
                   "G", "the type turned to upper case");
     CHECK(Seen("form: Load Pastel Journal"));
     CHECK(Seen("question"));
