@@ -172,6 +172,47 @@ void ExcelHost::SelectCell(host::Cell cell) {
   Call(CellRange(application_.get(), cell).get(), L"Select", DISPATCH_METHOD);
 }
 
+// Range("$A$1:$C$9").Value answers a whole range as one two-dimensional array (a single cell as its value),
+// so a sheet of thousands of rows costs one call instead of one per cell.
+std::vector<std::vector<platform::Variant>> ExcelHost::Values(host::Range range) {
+  std::vector<std::vector<platform::Variant>> rows;
+  if (range.last.row < range.first.row || range.last.column < range.first.column) return rows;
+  const std::string address = host::CellAddress(range.first) + ":" + host::CellAddress(range.last);
+  const ComPtr<IDispatch> cells =
+      Call(application_.get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
+  if (!cells) throw HostError("Excel gave no range " + address);
+  const ScopedVariant value = Call(cells.get(), L"Value", DISPATCH_PROPERTYGET);
+  if (!(value.get().vt & VT_ARRAY)) {
+    rows.push_back({FromComVariant(value.get())});
+    return rows;
+  }
+  SAFEARRAY* array = (value.get().vt & VT_BYREF) ? *value.get().pparray : value.get().parray;
+  LONG row_low = 0, row_high = -1, column_low = 0, column_high = -1;
+  if (!array || SafeArrayGetDim(array) != 2 || FAILED(SafeArrayGetLBound(array, 1, &row_low)) ||
+      FAILED(SafeArrayGetUBound(array, 1, &row_high)) || FAILED(SafeArrayGetLBound(array, 2, &column_low)) ||
+      FAILED(SafeArrayGetUBound(array, 2, &column_high))) {
+    throw HostError("Excel gave no table of values for " + address);
+  }
+  rows.reserve(static_cast<size_t>(row_high - row_low + 1));
+  for (LONG r = row_low; r <= row_high; ++r) {
+    auto& row = rows.emplace_back();
+    row.reserve(static_cast<size_t>(column_high - column_low + 1));
+    for (LONG c = column_low; c <= column_high; ++c) {
+      LONG index[2] = {r, c};
+      ScopedVariant element;
+      if (FAILED(SafeArrayGetElement(array, index, element.Receive()))) {
+        throw HostError("Excel gave an unreadable value in " + address);
+      }
+      try {
+        row.push_back(FromComVariant(element.get()));
+      } catch (const platform::ConversionError&) {
+        row.push_back(platform::Variant::Error(host::kErrorValue));
+      }
+    }
+  }
+  return rows;
+}
+
 void ExcelHost::SetValue(host::Cell cell, const platform::Variant& value) {
   const ComPtr<IDispatch> range = CellRange(application_.get(), cell);
   ScopedVariant converted;

@@ -25,6 +25,7 @@ class ExcelHost final : public host::SpreadsheetHost {
   std::vector<std::vector<std::string>> Formulas(host::Range range) override;
   void SelectCell(host::Cell cell) override;
   platform::Variant Value(host::Cell cell) override;
+  std::vector<std::vector<platform::Variant>> Values(host::Range range) override;
   void SetValue(host::Cell cell, const platform::Variant& value) override;
   std::string Formula(host::Cell cell) override;
   void SetFormula(host::Cell cell, std::string_view formula) override;

@@ -7,6 +7,8 @@
 #include "cli/accounts_command.h"
 #include "cli/call_command.h"
 #include "cli/formula_command.h"
+#include "cli/journal_command.h"
+#include "cli/update_command.h"
 
 namespace tallyx::cli {
 
@@ -17,9 +19,14 @@ const std::vector<Command>& Commands() {
       {"report", "report REPORT.json COMPANY", "print a report of worksheet-function results", RunReport},
       {"formula", "formula FORMULA", "read a formula's function code and arguments (tallyx formula --help)",
        RunFormula},
+      {"budget", "budget upload DIR --from ROWS", "write GL budgets into a data set, or a budget import file",
+       RunBudget},
+      {"prices", "prices load DIR --from ROWS",
+       "write inventory selling prices into a data set, or a price import file", RunPrices},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
       {"accounts", "accounts SUBCOMMAND ...",
        "account finder lists and retrieved account lists (tallyx accounts --help)", RunAccounts},
+      {"journal", "journal import DIR --from ROWS", "a journal into a Pastel batch or import file", RunJournal},
   };
   return commands;
 }

@@ -32,6 +32,7 @@ const char* const kMarkerFiles[] = {"Payusers.dat", "Accusstr.dat", "Accrecpt.da
 constexpr size_t kProgressStep = 1000;
 
 struct PlannedFile {
+  std::string name;  // as the description spells it: the batch files have no one name
   FileId id;
   const FileLayout* layout;
   size_t record_length;
@@ -56,7 +57,7 @@ std::string KeyBytes(const btrieve::KeyDefinition& key, const uint8_t* record) {
 
 PlannedFile PlanFile(const std::string& name, const json& records, int16_t version) {
   const auto id = pastel::FileIdByName(name);
-  if (!id || *id == FileId::kBatch) throw BuildError("file " + name + ": not a Pastel data file");
+  if (!id) throw BuildError("file " + name + ": not a Pastel data file");
   const FileLayout& layout = pastel::LayoutOf(*id);
   if (!layout.HasFields()) throw BuildError("file " + name + ": its record layout is not available yet");
   if (layout.RecordLengthOf(version) == 0) {
@@ -65,7 +66,8 @@ PlannedFile PlanFile(const std::string& name, const json& records, int16_t versi
   if (!records.is_array()) throw BuildError("file " + name + ": a list of records is needed");
 
   const RecordForm form(layout, version);
-  PlannedFile plan{*id, &layout, static_cast<size_t>(form.length()), {}};
+  PlannedFile plan{
+      *id == FileId::kBatch ? name : layout.file_name, *id, &layout, static_cast<size_t>(form.length()), {}};
   plan.records.resize(records.size() * plan.record_length);
   const btrieve::FileDefinition definition = layout.Definition(version);
   std::vector<std::set<std::string>> unique_keys(definition.keys.size());
@@ -105,6 +107,18 @@ class TransactionScope {
   pastel::BFile& file_;
 };
 
+// Closes the session's batch file on the way out, as FileGuard does for the other files.
+class BatchGuard {
+ public:
+  explicit BatchGuard(pastel::Session& session) : session_(session) {}
+  ~BatchGuard() { pastel::CloseBatch(session_); }
+  BatchGuard(const BatchGuard&) = delete;
+  BatchGuard& operator=(const BatchGuard&) = delete;
+
+ private:
+  pastel::Session& session_;
+};
+
 class Writer {
  public:
   Writer(const std::string& dir, int16_t version, size_t total, const BuildProgress& progress)
@@ -114,7 +128,7 @@ class Writer {
   }
 
   void Write(const PlannedFile& plan) {
-    const std::string name = plan.layout->file_name;
+    const std::string& name = plan.name;
     const std::string path = platform::NativePath(dir_ + name);
     // Another spelling of the name would be found before the new file.
     platform::RemoveFile(platform::NativePath(platform::FindFileInDirectory(dir_, name)));
@@ -123,8 +137,11 @@ class Writer {
     }
     if (plan.count() == 0) return;
     pastel::FileGuard guard(session_);
-    if (!guard.OpenAt(plan.id, dir_)) throw std::runtime_error(Failure("open", path, session_.last_open_status));
-    pastel::PastelFile& file = *session_.Slot(plan.id);
+    BatchGuard batch_guard(session_);
+    const bool opened =
+        plan.id == FileId::kBatch ? pastel::OpenBatch(session_, dir_, name) : guard.OpenAt(plan.id, dir_);
+    if (!opened) throw std::runtime_error(Failure("open", path, session_.last_open_status));
+    pastel::PastelFile& file = plan.id == FileId::kBatch ? *session_.batch : *session_.Slot(plan.id);
     // Inserts name a key of the file; not every file has a key 0.
     const auto keys = plan.layout->KeysOf(session_.version);
     if (!keys.empty()) file.SetKeyNumber(static_cast<int16_t>(keys.front()->number));

@@ -2,7 +2,10 @@
 // guarded file objects and turns every record into its JSON form.
 #include "dataset/dump.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "dataset/record_json.h"
 #include "pastel/data_set.h"
@@ -19,14 +22,25 @@ using nlohmann::json;
 
 const char* const kMarkerFiles[] = {"Payusers.dat", "Accusstr.dat", "Accrecpt.dat"};
 
+// Closes the session's batch file on the way out, as FileGuard does for the other files.
+struct BatchGuard {
+  pastel::Session& session;
+  ~BatchGuard() { pastel::CloseBatch(session); }
+};
+
 json DumpFile(pastel::Session& session, pastel::FileId id, const std::string& path) {
   const pastel::FileLayout& layout = pastel::LayoutOf(id);
   const RecordForm form(layout, session.version);
   pastel::FileGuard guard(session);
-  if (!guard.OpenAt(id, session.company_path) || !session.Slot(id)) {
+  BatchGuard batch_guard{session};
+  const bool batch = id == pastel::FileId::kBatch;
+  const bool opened = batch ? pastel::OpenBatch(session, session.company_path,
+                                                std::filesystem::path(platform::NativePath(path)).filename().string())
+                            : guard.OpenAt(id, session.company_path) && session.Slot(id);
+  if (!opened) {
     throw std::runtime_error("cannot open " + path + " (status " + std::to_string(session.last_open_status) + ")");
   }
-  pastel::PastelFile& file = *session.Slot(id);
+  pastel::PastelFile& file = batch ? *session.batch : *session.Slot(id);
   const auto keys = layout.KeysOf(session.version);
   file.SetKeyNumber(static_cast<int16_t>(keys.empty() ? 0 : keys.front()->number));
   json records = json::array();
@@ -68,6 +82,17 @@ json DumpDataSet(btrieve::BtrCallFn btrcall, const std::string& dir, const std::
     if (!platform::FileExists(path)) continue;
     files[layout.file_name] = DumpFile(session, id, path);
   }
+  // The batch files and their template have names of their own.
+  std::error_code ec;
+  std::vector<std::string> batches;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::NativePath(target), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!pastel::IsBatchFileName(name) || !entry.is_regular_file(ec)) continue;
+    if (file && platform::UpperAscii(*file) != platform::UpperAscii(name)) continue;
+    batches.push_back(name);
+  }
+  std::sort(batches.begin(), batches.end());
+  for (const std::string& name : batches) files[name] = DumpFile(session, pastel::FileId::kBatch, target + name);
   if (file && files.empty()) throw std::runtime_error(*file + ": no such data file with a known layout in " + target);
   out["files"] = files;
   json markers = json::array();

@@ -101,3 +101,19 @@ std::optional<Range> Intersect(Range a, Range b) {
 }
 
 }  // namespace tallyx::host
+
+namespace tallyx::host {
+
+std::vector<std::vector<platform::Variant>> SpreadsheetHost::Values(Range range) {
+  std::vector<std::vector<platform::Variant>> rows;
+  if (range.last.row < range.first.row || range.last.column < range.first.column) return rows;
+  rows.reserve(static_cast<size_t>(range.last.row - range.first.row + 1));
+  for (int r = range.first.row; r <= range.last.row; ++r) {
+    auto& row = rows.emplace_back();
+    row.reserve(static_cast<size_t>(range.last.column - range.first.column + 1));
+    for (int c = range.first.column; c <= range.last.column; ++c) row.push_back(Value({r, c}));
+  }
+  return rows;
+}
+
+}  // namespace tallyx::host

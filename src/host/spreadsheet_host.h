@@ -66,6 +66,9 @@ class SpreadsheetHost {
   virtual void SelectCell(Cell cell);
 
   virtual platform::Variant Value(Cell cell) = 0;
+  // The values of a whole range, row by row and each row left to right. Excel answers a range in one call,
+  // which a sheet of thousands of rows needs; this default asks cell by cell.
+  virtual std::vector<std::vector<platform::Variant>> Values(Range range);
   // As Excel takes a value: a text is entered as if typed, so "'0010" keeps the text 0010, "=A1" and
   // "-Discount" become formulas, "12" a number and "1-2" a date.
   virtual void SetValue(Cell cell, const platform::Variant& value) = 0;

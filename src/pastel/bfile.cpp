@@ -95,6 +95,17 @@ int16_t BFile::AbortTransaction() {
   return result;
 }
 
+int16_t BFile::CountRecords(int32_t* count) {
+  std::vector<uint8_t> buffer(4521, 0);
+  std::array<uint8_t, btrieve::kMaxKeyLength> scratch{};
+  uint32_t length = static_cast<uint32_t>(buffer.size());
+  const int16_t result = btrcall_(btrieve::kOpStat, PositionBlock.data(), buffer.data(), &length, scratch.data(),
+                                  static_cast<uint8_t>(scratch.size()), -1);
+  *count = 0;
+  if (result == 0) std::memcpy(count, buffer.data() + 6, sizeof *count);
+  return result;
+}
+
 std::pair<int32_t, int32_t> BFile::Stat() {
   std::vector<uint8_t> buffer(4521, 0);
   std::array<uint8_t, btrieve::kMaxKeyLength> scratch{};

@@ -41,6 +41,9 @@ class BFile {
   int16_t AbortTransaction();
   int32_t RecordLength() { return Stat().first; }
   int32_t RecordCount() { return Stat().second; }
+  // The number of records, with the status of the stat operation: a failed stat must not read as an empty
+  // file.
+  int16_t CountRecords(int32_t* count);
   const std::string& GetFileName() const { return FileName; }
   bool IsInTransaction() const { return InTransaction; }
 

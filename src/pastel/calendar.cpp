@@ -41,6 +41,11 @@ platform::Date PeriodDate(Session& s, int r, const char* field, bool this_year) 
 int PeriodOfDate(Session& s, const platform::Date& date) {
   const PastelFile* prmgl = ReadParameters(s);
   if (!prmgl) return 0;  // no record: its DefaultPeriod reads as the neutral 0
+  return PeriodOfDateIn(*prmgl, date);
+}
+
+int PeriodOfDateIn(const PastelFile& accprmgl, const platform::Date& date) {
+  const PastelFile* prmgl = &accprmgl;
   const FileLayout& layout = prmgl->layout();
   const int day = Yyyymmdd(date);
   const int default_period = DefaultPeriodOf(*prmgl);

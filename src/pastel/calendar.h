@@ -15,6 +15,9 @@ namespace tallyx::pastel {
 // The period (1..13) of this year that holds `date`; DefaultPeriod when none does; never above
 // DefaultPeriod. The parameter file must be open in its slot.
 int PeriodOfDate(Session& s, const platform::Date& date);
+// The same over a parameter record already loaded in `accprmgl`, for loops that would otherwise read the
+// record once per date.
+int PeriodOfDateIn(const PastelFile& accprmgl, const platform::Date& date);
 
 // Start or end of period r of this year. r of 0 or above 13 means DefaultPeriod. Today when the record
 // cannot be read, the version code is unknown, or the period (after that) still lies outside 1..13.

@@ -104,7 +104,7 @@ std::vector<Entry> Entries() {
        "TACCTRN",
        {{V{1, 1}, 144}, {V{2, 3}, 156}, {V{4, 4}, 153}, {V{5, 5}, 170}, {V{6, 6}, 194}, {V{7, kTop}, 198}},
        DeclareAcctrn},
-      {FileId::kBatch, "", "TACCBatch", {{V{1, 1}, 177}, {V{2, 3}, 180}, {V{4, kTop}, 181}}, nullptr},
+      {FileId::kBatch, "", "TACCBatch", {{V{1, 1}, 177}, {V{2, 3}, 180}, {V{4, kTop}, 181}}, DeclareAccbtn},
   };
 }
 
@@ -128,7 +128,22 @@ const std::array<FileLayout, kFileCount>& Layouts() {
 
 const FileLayout& LayoutOf(FileId id) { return Layouts()[static_cast<size_t>(id)]; }
 
+bool IsBatchFileName(std::string_view file_name) {
+  const std::string name = platform::UpperAscii(file_name);
+  if (name == kBatchTemplateName) return true;
+  if (name.rfind("ACCBTN", 0) != 0) return false;
+  const size_t dot = name.find('.');
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (dot == std::string::npos) return false;
+  const std::string_view entry_type = std::string_view(name).substr(6, dot - 6);
+  const std::string_view user = std::string_view(name).substr(dot + 1);
+  return digits(entry_type) && entry_type.size() <= 2 && entry_type.front() != '0' && digits(user) && user.size() == 3;
+}
+
 std::optional<FileId> FileIdByName(std::string_view file_name) {
+  if (IsBatchFileName(file_name)) return FileId::kBatch;
   const std::string wanted = platform::UpperAscii(file_name);
   for (const FileLayout& layout : Layouts()) {
     if (!layout.file_name.empty() && platform::UpperAscii(layout.file_name) == wanted) return layout.id;

@@ -10,7 +10,14 @@
 namespace tallyx::pastel {
 
 const FileLayout& LayoutOf(FileId id);
-// The file of that data-file name, in any case ("ACCMAS.DAT" is accmas.dat); the batch file has no fixed name.
+// The file of that data-file name, in any case ("ACCMAS.DAT" is accmas.dat); a batch file name (see
+// IsBatchFileName) gives the batch file.
 std::optional<FileId> FileIdByName(std::string_view file_name);
+
+// Pastel's empty batch template, in its program folder.
+inline constexpr char kBatchTemplateName[] = "ACCBTN.DB";
+// "ACCBTN.DB", or "ACCBTN" + entry type 1 to 99 without leading zeros + "." + the user in three digits, in
+// any case.
+bool IsBatchFileName(std::string_view file_name);
 
 }  // namespace tallyx::pastel

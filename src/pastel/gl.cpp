@@ -242,6 +242,17 @@ int WalkCostTransactions(PastelFile* cctrn, std::string_view cost_code, const Re
       [&](const PastelFile& file) { return StoredCode(file, f.cost_code) == wanted; }, visit);
 }
 
+std::string MainAccountPart(std::string_view code, int16_t version) {
+  const std::string trimmed = platform::TrimBlanks(code);
+  return trimmed.substr(0, version == 1 ? 3 : 4);
+}
+
+std::string SubAccountPart(std::string_view code, int16_t version) {
+  const std::string trimmed = platform::TrimBlanks(code);
+  const size_t main = version == 1 ? 3 : 4;
+  return trimmed.size() > main ? trimmed.substr(main, 3) : std::string();
+}
+
 bool WriteBudget(PastelFile& accmas, char budget_type, int r, double value) {
   if (!accmas.Loaded() || r < 1 || r > kPeriods || !std::isfinite(value)) return false;
   const AccmasFields& f = AccmasF();

@@ -167,6 +167,11 @@ int WalkAccountRange(PastelFile* accmas, std::string_view first, std::string_vie
 // The transactions of a cost code (key 0 from the code and period -999, while CostCode stays the same).
 int WalkCostTransactions(PastelFile* cctrn, std::string_view cost_code, const RecordVisitor& visit);
 
+// The main-account and sub-account parts of a GL code, trimmed first: characters 1-3 and 4-6 for version
+// code 1, 1-4 and 5-7 otherwise. A short code gives what it has.
+std::string MainAccountPart(std::string_view code, int16_t version);
+std::string SubAccountPart(std::string_view code, int16_t version);
+
 // The budget writer: stores `value` as the budget of period r (1..13) of budget type "C" (this year), "F"
 // (next year) or "L" (last year) in the loaded GL master record, touching no other byte. False, and nothing
 // written, when no record is loaded, the type is another letter, r lies outside 1..13 or the value is not a

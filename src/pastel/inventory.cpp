@@ -1,7 +1,9 @@
 #include "pastel/inventory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "pastel/field_reads.h"
 #include "pastel/lookup.h"
@@ -238,6 +240,34 @@ int WalkInventoryCategory(PastelFile* accprd, std::string_view category, const R
         f.SetKeyText("", kStoreCodeWidth, kItemCodeWidth);
       },
       [&](const PastelFile& f) { return f.Text(category_code) == wanted; }, visit);
+}
+
+int PriceListsOf(int16_t version) { return version <= 2 ? 3 : kPriceLists; }
+
+bool WriteItemPrice(PastelFile& file, PriceField field, int n, double value) {
+  if (!file.Loaded() || n < 1 || n > PriceListsOf(file.version()) || !std::isfinite(value)) return false;
+  const char* name = "Price";
+  switch (field) {
+    case PriceField::kExclusive: name = "Price"; break;
+    case PriceField::kInclusive: name = "PriceInc"; break;
+    case PriceField::kFutureExclusive: name = "NewPrice"; break;
+    case PriceField::kFutureInclusive: name = "NewPriceInc"; break;
+  }
+  return file.Writer().SetNumber(file.layout()[name], value, n).empty();
+}
+
+bool WriteSpecialPrice(PastelFile& file, double exclusive, double inclusive, const platform::Date& start,
+                       const platform::Date& end) {
+  if (!file.Loaded() || !std::isfinite(exclusive) || !std::isfinite(inclusive)) return false;
+  const FileLayout& l = file.layout();
+  const std::vector<uint8_t> before(file.Record().begin(), file.Record().end());
+  RecordWriter w = file.Writer();
+  if (w.SetNumber(l["SpecialPrice"], exclusive).empty() && w.SetNumber(l["SpecialPriceInc"], inclusive).empty() &&
+      w.SetDate(l["SpecialStart"], start).empty() && w.SetDate(l["SpecialEnd"], end).empty()) {
+    return true;
+  }
+  std::copy(before.begin(), before.end(), file.Record().begin());
+  return false;
 }
 
 }  // namespace tallyx::pastel

@@ -215,6 +215,16 @@ int TaxRate(const PastelFile& accprmtx, int type);
 // The display format of numbers with `decimals` decimals: ",0.00;-,0.00;-" for 2, ",0;-,0" for 0.
 std::string NumberFormat(int decimals);
 
+// The price writer: stores prices in the item-in-store record loaded in `file` (ItemInStoreFile), touching no
+// other byte; the caller then updates the record. List n is 1..10, or 1..3 in versions 1-2, whose records hold
+// three lists with other fields after them. False, and nothing written, when no record is loaded, the list is
+// not kept in the version or a value is not a finite number.
+enum class PriceField { kExclusive, kInclusive, kFutureExclusive, kFutureInclusive };
+int PriceListsOf(int16_t version);
+bool WriteItemPrice(PastelFile& file, PriceField field, int n, double value);
+bool WriteSpecialPrice(PastelFile& file, double exclusive, double inclusive, const platform::Date& start,
+                       const platform::Date& end);
+
 // Lookups: the record-manager status, 0 when found (4 when the slot is empty, 99 on an internal error).
 //
 // accPrd.dat by key 0, the code padded (or cut) to 15. A loaded item with that code answers at once, so a

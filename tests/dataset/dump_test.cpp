@@ -24,19 +24,24 @@ using pastel::FileLayout;
 
 // The records of every data file in `dir` with a layout in `version`, as stored: in the order of the first
 // key, duplicates in the order they were written.
+// The name a file of the layout has in a data set; the batch files are named by entry type and user.
+std::string FileNameOf(const FileLayout& layout) {
+  return layout.id == pastel::FileId::kBatch ? "ACCBTN3.000" : layout.file_name;
+}
+
 std::map<std::string, std::vector<std::string>> StoredRecords(const std::string& dir, int16_t version) {
   std::map<std::string, std::vector<std::string>> files;
   for (size_t k = 0; k < pastel::kFileCount; ++k) {
     const FileLayout& layout = pastel::LayoutOf(static_cast<pastel::FileId>(k));
     if (!layout.HasFields() || layout.RecordLengthOf(version) == 0) continue;
     btrieve::testing::Client c;
-    if (c.Open(dir + layout.file_name) != btrieve::status::kOk) continue;
-    auto& records = files[layout.file_name];
+    if (c.Open(dir + FileNameOf(layout)) != btrieve::status::kOk) continue;
+    auto& records = files[FileNameOf(layout)];
     std::string record;
     const auto key = static_cast<int8_t>(layout.keys.front().number);
     int16_t s = c.Get(btrieve::kOpGetFirst, key, &record, 8192);
     for (; s == btrieve::status::kOk; s = c.Get(btrieve::kOpGetNext, key, &record, 8192)) records.push_back(record);
-    EXPECT_EQ(s, btrieve::status::kEndOfFile) << layout.file_name;
+    EXPECT_EQ(s, btrieve::status::kEndOfFile) << FileNameOf(layout);
     c.Close();
   }
   return files;
@@ -180,14 +185,14 @@ TEST(DumpAndBuild, GiveBackAwkwardRecordsOfEveryFileInEveryLayoutGroup) {
     for (size_t k = 0; k < pastel::kFileCount; ++k) {
       const FileLayout& layout = pastel::LayoutOf(static_cast<pastel::FileId>(k));
       if (!layout.HasFields() || layout.RecordLengthOf(code) == 0) continue;
-      const std::string path = dir.dir() + layout.file_name;
+      const std::string path = dir.dir() + FileNameOf(layout);
       ASSERT_EQ(btrieve::EngineCreateFile(path, layout.Definition(code)), btrieve::status::kOk);
       btrieve::testing::Client c;
       ASSERT_EQ(c.Open(path), btrieve::status::kOk);
       for (int r = 0; r < kRecords; ++r) {
         EXPECT_EQ(c.Insert(AwkwardRecord(layout, code, r), static_cast<int8_t>(layout.keys.front().number)),
                   btrieve::status::kOk)
-            << layout.file_name << " record " << r;
+            << FileNameOf(layout) << " record " << r;
       }
       c.Close();
       ++files_made;

@@ -24,6 +24,8 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+std::string TallyxPath() { return TALLYX_CLI_PATH; }
+
 CommandResult RunTallyx(const std::string& arguments, const std::string& input) {
   TempDir io;
   std::ofstream(io.File("in")) << input;

@@ -14,6 +14,9 @@ struct CommandResult {
 // `arguments` is appended to the path of the tallyx binary and run by the shell; `input` goes to stdin.
 CommandResult RunTallyx(const std::string& arguments, const std::string& input = "");
 
+// The path of the tallyx binary under test.
+std::string TallyxPath();
+
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
 

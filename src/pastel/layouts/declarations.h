@@ -35,5 +35,6 @@ void DeclareAccprmtx(FileLayout& layout);
 void DeclareAcctrn(FileLayout& layout);
 void DeclareAcchisth(FileLayout& layout);
 void DeclareAcchistl(FileLayout& layout);
+void DeclareAccbtn(FileLayout& layout);  // the batch files ACCBTN<entry type>.<user> and their template
 
 }  // namespace tallyx::pastel

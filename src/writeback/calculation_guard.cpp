@@ -1,0 +1,28 @@
+// The manual-calculation guard; see calculation_guard.h.
+#include "writeback/calculation_guard.h"
+
+namespace tallyx::writeback {
+
+ManualCalculation::ManualCalculation(host::SpreadsheetHost& host) noexcept : host_(host) {
+  try {
+    found_ = host_.GetCalculation();
+  } catch (...) {
+    return;
+  }
+  try {
+    host_.SetCalculation(host::Calculation::kManual);
+  } catch (...) {
+    // The workbook keeps calculating; the window works all the same, only slower.
+  }
+}
+
+ManualCalculation::~ManualCalculation() {
+  if (!found_) return;
+  try {
+    host_.SetCalculation(*found_);
+  } catch (...) {
+    // Nothing more can be done on the way out; the user can set the mode in the spreadsheet.
+  }
+}
+
+}  // namespace tallyx::writeback

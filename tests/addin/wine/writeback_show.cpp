@@ -1,0 +1,346 @@
+// Shows one of the write-back windows over a selection of a scripted Excel stand-in, for a screenshot and
+// an end-to-end run under Wine:
+//   tallyx_writeback_show loadjournal|budget|loadprice COMPANY PASTEL_APP DONE_FILE
+// The settings live under a scratch registry key (removed at the end), with COMPANY as the data folder.
+// Prints READY once the window shows the selection, waits until DONE_FILE exists (the screenshot is taken),
+// then works the window as a user would: the journal window creates a batch in COMPANY (answering Yes to the
+// question and pressing Ok on the closing dialog, which closes the window); the other two are closed. Checks
+// that the spreadsheet calculated manually while the window was open and is back to automatic after, and
+// that no error list appeared. Prints PASS last.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "addin/budget_window.h"
+#include "addin/com_variant.h"
+#include "addin/dll_module.h"
+#include "addin/excel_host.h"
+#include "addin/load_journal_window.h"
+#include "addin/load_price_window.h"
+#include "btrieve/win32/wbtrv32_loader.h"
+#include "checks.h"
+#include "host/spreadsheet_host.h"
+#include "platform/win32/registry_settings.h"
+#include "script_object.h"
+
+namespace {
+
+using tallyx::addin::ComPtr;
+using tallyx::addin::Utf16;
+using tallyx::addin::Utf8;
+using tallyx::platform::Variant;
+using tallyx::testing::ScriptObject;
+using Table = std::vector<std::vector<Variant>>;
+
+constexpr long kAutomatic = -4105, kManual = -4135;
+constexpr char kScratchKey[] = "Software\\Orvane\\TallyxWineWriteback";
+
+Variant T(const char* text) { return Variant::Text(text); }
+Variant N(double number) { return Variant::Double(number); }
+
+Table JournalSelection() {
+  return {{T("Date"), T("Period"), T("type"), T("Account"), T("Reference"), T("Description"), T("Amount"),
+           T("Tax-Code"), T("Contra")},
+          {Variant::FromDate({2026, 6, 15}), N(0), T("G"), T("1000000"), T("WINE1"), T("Wine journal one"), N(125.5),
+           N(0), T("2000000")},
+          {Variant::FromDate({2026, 6, 16}), N(0), T("g"), T("2000000"), T("wine2"), T("Wine journal two"), N(-80),
+           N(0), T("")}};
+}
+
+Table BudgetSelection() {
+  return {{T("Account"), T("Description"), T("MONTH 1"), T("Month 2"), T("future 12")},
+          {T("1000010"), T(""), N(100), N(110), N(1200)},
+          {T("2000000"), T("Cost of sales"), N(-40), N(-45.5), N(0)}};
+}
+
+Table PriceSelection() {
+  return {{T("Inventory Code"), T("Inventory Description"), T("Store"), T("Exclusive 01"), T("Inclusive 02"),
+           T("Exclusive Special"), T("Special From"), T("Special Until")},
+          {T("KOFFIE01"), T("Kaffee Crème 1kg"), T("001"), N(100), N(0), N(90), Variant::FromDate({2026, 12, 1}),
+           Variant::FromDate({2026, 12, 31})},
+          {T("TEE02"), T("Rooibos Tea"), T("001"), N(0), N(57.5), N(0), T(""), T("")}};
+}
+
+// Excel as far as the windows use it: the selection (from B2), its values in one array, the used range and
+// the calculation mode.
+struct StandIn {
+  Table table;
+  std::atomic<long> calculation{kAutomatic};
+  const ComPtr<ScriptObject> application = ComPtr<ScriptObject>::Adopt(new ScriptObject());
+
+  static constexpr int kTop = 2, kLeft = 2;
+
+  static void SetLong(VARIANT* r, long n) {
+    r->vt = VT_I4;
+    r->lVal = n;
+  }
+  static ScriptObject* Counted(long n) {
+    auto* o = new ScriptObject();
+    o->On(L"Count", [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      SetLong(r, n);
+      return S_OK;
+    });
+    return o;
+  }
+  // A range of `rows` by `columns` from (row, column); its Value is the array of the table's cells there.
+  ScriptObject* Range(int row, int column, int rows, int columns) {
+    auto* range = new ScriptObject();
+    const auto number = [](long n) {
+      return [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+        SetLong(r, n);
+        return S_OK;
+      };
+    };
+    range->On(L"Row", number(row));
+    range->On(L"Column", number(column));
+    range->On(L"Rows", [rows](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      r->vt = VT_DISPATCH;
+      r->pdispVal = Counted(rows);
+      return S_OK;
+    });
+    range->On(L"Columns", [columns](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      r->vt = VT_DISPATCH;
+      r->pdispVal = Counted(columns);
+      return S_OK;
+    });
+    range->On(L"Value", [this, row, column, rows, columns](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      const auto cell = [&](int at_row, int at_column) {
+        const size_t y = static_cast<size_t>(at_row - kTop), x = static_cast<size_t>(at_column - kLeft);
+        return at_row >= kTop && at_column >= kLeft && y < table.size() && x < table[y].size() ? table[y][x]
+                                                                                               : Variant();
+      };
+      if (rows == 1 && columns == 1) {
+        tallyx::addin::ToComVariant(cell(row, column), r);
+        return S_OK;
+      }
+      SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows), 1}, {static_cast<ULONG>(columns), 1}};
+      SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
+      for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+          VARIANT item;
+          tallyx::addin::ToComVariant(cell(row + y, column + x), &item);
+          LONG index[2] = {y + 1, x + 1};
+          SafeArrayPutElement(array, index, &item);
+          VariantClear(&item);
+        }
+      }
+      r->vt = VT_ARRAY | VT_VARIANT;
+      r->parray = array;
+      return S_OK;
+    });
+    return range;
+  }
+  ScriptObject* Whole() {
+    return Range(kTop, kLeft, static_cast<int>(table.size()), static_cast<int>(table.at(0).size()));
+  }
+
+  explicit StandIn(Table rows) : table(std::move(rows)) {
+    application->On(L"Selection", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      r->vt = VT_DISPATCH;
+      r->pdispVal = Whole();
+      return S_OK;
+    });
+    application->On(L"ActiveSheet", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      auto* sheet = new ScriptObject();
+      sheet->On(L"UsedRange", [this](WORD, const std::vector<VARIANT*>&, VARIANT* used) {
+        used->vt = VT_DISPATCH;
+        used->pdispVal = Whole();
+        return S_OK;
+      });
+      r->vt = VT_DISPATCH;
+      r->pdispVal = sheet;
+      return S_OK;
+    });
+    application->On(L"Range", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
+      const std::string address = Utf8(args.at(0)->bstrVal);
+      const size_t colon = address.find(':');
+      const auto first = tallyx::host::ParseCellAddress(address.substr(0, colon));
+      const auto last = colon == std::string::npos ? first : tallyx::host::ParseCellAddress(address.substr(colon + 1));
+      if (!first || !last) return DISP_E_EXCEPTION;
+      r->vt = VT_DISPATCH;
+      r->pdispVal = Range(first->row, first->column, last->row - first->row + 1, last->column - first->column + 1);
+      return S_OK;
+    });
+    application->On(L"Calculation", [this](WORD flags, const std::vector<VARIANT*>& args, VARIANT* r) {
+      if (flags & DISPATCH_PROPERTYPUT) {
+        calculation = args.at(0)->lVal;
+      } else {
+        SetLong(r, calculation);
+      }
+      return S_OK;
+    });
+  }
+};
+
+DWORD g_main_thread = 0;
+std::mutex g_mutex;
+std::vector<std::string> g_seen;  // what the watcher met: "form", "question", "done: caption", "errors", ...
+
+void Note(const std::string& what) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_seen.push_back(what);
+  std::printf("  %s\n", what.c_str());
+  std::fflush(stdout);
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[128] = L"";
+  GetClassNameW(window, name, 128);
+  return name;
+}
+
+std::wstring TitleOf(HWND window) {
+  wchar_t title[256] = L"";
+  GetWindowTextW(window, title, 256);
+  return title;
+}
+
+std::vector<HWND> Shown() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(
+      g_main_thread,
+      [](HWND window, LPARAM data) {
+        if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+HWND FindShown(const wchar_t* class_name) {
+  for (HWND window : Shown()) {
+    if (ClassOf(window) == class_name) return window;
+  }
+  return nullptr;
+}
+
+// Waits for the form, reports READY, waits for the screenshot, then either creates the batch (answering
+// what comes up) or closes the form.
+void Watch(const wchar_t* form_class, const std::wstring& done_file, bool create_batch, const StandIn* excel) {
+  HWND form = nullptr;
+  for (int i = 0; i < 300 && !form; ++i) {
+    Sleep(100);
+    form = FindShown(form_class);
+  }
+  if (!form) {
+    Note("no window appeared");
+    return;
+  }
+  Sleep(700);  // let it paint
+  Note("form: " + Utf8(TitleOf(form)));
+  if (excel->calculation == kManual) Note("manual calculation");
+  std::printf("READY\n");
+  std::fflush(stdout);
+  for (int i = 0; i < 600 && GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  if (!create_batch) {
+    PostMessageW(form, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  PostMessageW(form, WM_COMMAND, MAKEWPARAM(210, BN_CLICKED), 0);  // "Create &Batch"
+  constexpr UINT kClickButton = WM_USER + 102;                     // TDM_CLICK_BUTTON
+  for (int i = 0; i < 600 && IsWindowVisible(form); ++i) {
+    Sleep(100);
+    for (HWND window : Shown()) {
+      if (window == form) continue;
+      const std::wstring class_name = ClassOf(window);
+      if (class_name == L"#32770") {
+        Note("question");
+        // A task dialog's content is a child of its own; a Yes-No question takes Yes, a message OK.
+        SendMessageW(window, kClickButton, IDYES, 0);
+        Sleep(300);
+        if (IsWindowVisible(window)) {
+          Note("message box");
+          SendMessageW(window, kClickButton, IDOK, 0);
+        }
+      } else if (class_name == L"TallyxHtmlDialog") {
+        Note("done: " + Utf8(TitleOf(window)));
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+      } else {
+        Note("unexpected window: " + Utf8(class_name) + " " + Utf8(TitleOf(window)));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      }
+      Sleep(300);
+    }
+  }
+}
+
+bool Seen(const std::string& what) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (const std::string& s : g_seen) {
+    if (s == what) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 5) {
+    std::printf("usage: tallyx_writeback_show loadjournal|budget|loadprice COMPANY PASTEL_APP DONE_FILE\n");
+    return 2;
+  }
+  tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
+  CoInitialize(nullptr);
+  g_main_thread = GetCurrentThreadId();
+  const std::wstring what = argv[1], done_file = argv[4];
+  const std::string company = Utf8(argv[2]), app = Utf8(argv[3]);
+  tallyx::platform::RegistrySettings settings(HKEY_CURRENT_USER, kScratchKey);
+  settings.WriteText("ImportData", company);
+  settings.WriteText("PastelApp", app);
+  settings.WriteDword("EntryType", 3);
+  settings.WriteDword("UserID", 2);
+  const tallyx::btrieve::BtrCallFn btrcall = &tallyx::btrieve::Wbtrv32BtrCall;
+
+  if (what == L"loadjournal") {
+    StandIn excel(JournalSelection());
+    tallyx::addin::ExcelHost host(excel.application.get());
+    tallyx::addin::TfrmLoadJournal form(host, btrcall, settings);
+    std::thread watcher(Watch, L"TallyxLoadJournalWindow", done_file, true, &excel);
+    form.ShowModal(nullptr);
+    watcher.join();
+    CHECK_EQ_TEXT(form.model().grid().rows.size() > 2 ? tallyx::writeback::CellText(form.model().grid().rows[2][3])
+                                                      : std::string(),
+                  "G", "the type turned to upper case");
+    CHECK(Seen("form: Load Pastel Journal"));
+    CHECK(Seen("question"));
+    CHECK(!Seen("message box"));
+    CHECK(Seen("done: Import in to Pastel complete"));
+    CHECK(excel.calculation == kAutomatic);
+    CHECK(Seen("manual calculation"));
+    CHECK(settings.ReadText("PastelApp", "") == app);
+  } else if (what == L"budget") {
+    StandIn excel(BudgetSelection());
+    tallyx::addin::ExcelHost host(excel.application.get());
+    tallyx::addin::TfrmBudget form(host, btrcall, settings);
+    std::thread watcher(Watch, L"TallyxBudgetWindow", done_file, false, &excel);
+    form.ShowModal(nullptr);
+    watcher.join();
+    const auto& titles = form.model().grid().titles;
+    CHECK(titles.size() == 6 && titles[3] == "Month 1" && titles[5] == "Future 12");
+    CHECK(Seen("form: Upload Budgets"));
+    CHECK(Seen("manual calculation"));
+    CHECK(excel.calculation == kAutomatic);
+  } else if (what == L"loadprice") {
+    StandIn excel(PriceSelection());
+    tallyx::addin::ExcelHost host(excel.application.get());
+    tallyx::addin::TfrmLoadPrice form(host, btrcall, settings);
+    std::thread watcher(Watch, L"TallyxLoadPriceWindow", done_file, false, &excel);
+    form.ShowModal(nullptr);
+    watcher.join();
+    CHECK(form.model().grid().rows.size() == 2);
+    CHECK(Seen("form: Load Inventory Pricing"));
+    CHECK(Seen("manual calculation"));
+    CHECK(excel.calculation == kAutomatic);
+  } else {
+    ++g_failures;
+  }
+  CHECK(settings.ReadText("ImportData", "") == company);
+  settings.RemoveKey();
+  std::printf(g_failures == 0 ? "PASS\n" : "FAIL\n");
+  return g_failures == 0 ? 0 : 1;
+}
