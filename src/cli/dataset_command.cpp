@@ -63,9 +63,12 @@ int RunDataset(const std::vector<std::string>& args) {
     }
     nlohmann::json description;
     try {
-      description = nlohmann::json::parse(in);
+      description = dataset::ReadDescription(in);
     } catch (const nlohmann::json::parse_error& e) {
       std::fprintf(stderr, "tallyx: %s is not valid JSON: %s\n", args[3].c_str(), e.what());
+      return 2;
+    } catch (const dataset::BuildError& e) {
+      std::fprintf(stderr, "tallyx: %s: %s\n", args[3].c_str(), e.what());
       return 2;
     }
     try {

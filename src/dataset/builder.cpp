@@ -217,4 +217,20 @@ void BuildDataSet(const std::string& dir, const json& description, const BuildPr
   for (const std::string& marker : markers) std::ofstream(platform::NativePath(target + marker));
 }
 
+nlohmann::json ReadDescription(std::istream& in) {
+  std::vector<std::set<std::string>> open_objects;
+  const auto check = [&open_objects](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::object_start) {
+      open_objects.emplace_back();
+    } else if (event == Event::object_end) {
+      open_objects.pop_back();
+    } else if (event == Event::key && !open_objects.back().insert(parsed.get<std::string>()).second) {
+      throw BuildError("the key \"" + parsed.get<std::string>() + "\" is given twice in one object");
+    }
+    return true;
+  };
+  return nlohmann::json::parse(in, check);
+}
+
 }  // namespace tallyx::dataset

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <istream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -33,5 +34,10 @@ using BuildProgress = std::function<void(size_t written, size_t total)>;
 // On a BuildError nothing has been written; a record-manager failure while writing throws
 // std::runtime_error and leaves the file it was writing empty.
 void BuildDataSet(const std::string& dir, const nlohmann::json& description, const BuildProgress& progress = {});
+
+// Reads a description from JSON text. A key written twice in one object is a BuildError: a JSON reader
+// keeps only the last of them, so a second "acctrn.dat" would silently drop the records of the first.
+// Text that is not JSON throws nlohmann::json::parse_error.
+nlohmann::json ReadDescription(std::istream& in);
 
 }  // namespace tallyx::dataset

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "btrieve/engine.h"
 #include "dataset/dump.h"
 #include "support/fixture.h"
@@ -41,6 +43,19 @@ TEST(Builder, RefusesBadDescriptionsAndWritesNothing) {
   testing::TempDir dir;
   EXPECT_THROW(BuildDataSet(dir.dir(), {{"version", 12}}), BuildError);
   EXPECT_THROW(BuildDataSet(dir.dir(), {{"version", 20}, {"marker_files", {"evil.dll"}}}), BuildError);
+}
+
+TEST(Builder, ReadingADescriptionRefusesAKeyGivenTwice) {
+  // A second "acctrn.dat" would otherwise replace the first and its records would be lost without a word.
+  std::istringstream twice(R"({"version": 5, "files": {"acctrn.dat": [{"a": 1}], "acctrn.dat": [{"a": 2}]}})");
+  EXPECT_THROW(ReadDescription(twice), BuildError);
+  std::istringstream inner(R"({"files": {"accmas.dat": [{"Code": "1", "Code": "2"}]}})");
+  EXPECT_THROW(ReadDescription(inner), BuildError);
+  // The same key in different objects is no repetition.
+  std::istringstream apart(R"({"files": {"accmas.dat": [{"Code": "1"}, {"Code": "2"}]}, "Code": 3})");
+  EXPECT_EQ(ReadDescription(apart)["files"]["accmas.dat"].size(), 2u);
+  std::istringstream broken("{\"files\": ");
+  EXPECT_THROW(ReadDescription(broken), json::parse_error);
 }
 
 TEST(Builder, DumpOfABuildBuildsTheSameDataSet) {
