@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/call_command.h"
+#include "cli/drill_command.h"
 #include "cli/formula_command.h"
 
 namespace tallyx::cli {
@@ -16,6 +17,7 @@ const std::vector<Command>& Commands() {
       {"report", "report REPORT.json COMPANY", "print a report of worksheet-function results", RunReport},
       {"formula", "formula FORMULA", "read a formula's function code and arguments (tallyx formula --help)",
        RunFormula},
+      {"drill", "drill FORMULA", "the transactions behind a formula's figure (tallyx drill --help)", RunDrill},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
   };
   return commands;

@@ -1,0 +1,229 @@
+// `tallyx drill`: the transactions view of a formula, built as the ribbon command builds it and printed as
+// text or JSON. The formula is read over an in-memory workbook; the cell's value is what its worksheet
+// function answers for the same arguments, unless --value gives it.
+#include "cli/drill_command.h"
+
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+#include "cli/call_command.h"
+#include "cli/record_manager.h"
+#include "formula/drill_down.h"
+#include "formula/formula_reader.h"
+#include "formula/function_codes.h"
+#include "functions/tallyx10.h"
+#include "host/memory_workbook.h"
+#include "host/sheet_json.h"
+#include "pastel/data_set.h"
+#include "pastel/session.h"
+#include "platform/number_format.h"
+#include "platform/text.h"
+#include "views/transaction_grid.h"
+#include "views/transactions_view.h"
+
+namespace tallyx::cli {
+namespace {
+
+using nlohmann::json;
+
+void PrintDrillUsage() {
+  std::fputs(
+      "Usage: tallyx drill FORMULA [--cell REF=VALUE]... [--value NUMBER] [--format text|json]\n"
+      "Builds the transactions view of FORMULA (for example '=GLBalance(\"demo\",\"1000000\",\"YEAR TO DATE\")')\n"
+      "as the View Transactions... button does and prints it: the title, the rows, the opening-balance row and\n"
+      "the totals. REF=VALUE fills a cell the formula refers to (values as for tallyx call). The figure is the\n"
+      "value of the formula's worksheet function unless --value gives it. Exit status: 0 when the view was\n"
+      "built, 1 when it refused or the data set could not be opened, 2 on a usage error.\n",
+      stderr);
+}
+
+// Messages go to standard error: the command line has no dialogs.
+class StderrUi : public dialogs::Ui {
+ public:
+  dialogs::MessageResult ShowMessage(const dialogs::MessageRequest& request) noexcept override {
+    std::string text = request.text;
+    for (char& c : text) {
+      if (c == '\r') c = '\n';
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return dialogs::MessageResult::kOk;
+  }
+};
+
+struct Options {
+  std::string formula;
+  std::vector<std::string> cells;
+  std::optional<double> value;
+  bool as_json = false;
+};
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  bool have_formula = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--cell") {
+      o.cells.push_back(next());
+    } else if (a == "--value") {
+      const std::string& v = next();
+      o.value = platform::ParseNumberText(v);
+      if (!o.value) throw std::invalid_argument("--value is a number: " + v);
+    } else if (a == "--format") {
+      const std::string& f = next();
+      if (f != "text" && f != "json") throw std::invalid_argument("--format is text or json");
+      o.as_json = f == "json";
+    } else if (a.rfind("--", 0) == 0) {
+      throw std::invalid_argument("unknown option " + a);
+    } else if (have_formula) {
+      throw std::invalid_argument("one formula at a time (quote it)");
+    } else {
+      o.formula = a;
+      have_formula = true;
+    }
+  }
+  if (!have_formula) throw std::invalid_argument("a formula is needed");
+  return o;
+}
+
+// The worksheet function a function code belongs to.
+const functions::FunctionInfo* FunctionOfCode(int code) {
+  for (const auto& k : formula::FunctionKeywords()) {
+    if (k.code == code) return functions::FindFunction(k.keyword);
+  }
+  return nullptr;
+}
+
+json CellJson(const dialogs::GridCell& cell) {
+  switch (cell.kind()) {
+    case dialogs::CellKind::kNumber: return cell.number();
+    case dialogs::CellKind::kDate: return cell.date().ToIso();
+    case dialogs::CellKind::kText: return cell.text();
+    case dialogs::CellKind::kCheck: return cell.checked();
+    case dialogs::CellKind::kEmpty: break;
+  }
+  return nullptr;
+}
+
+json RowJson(const dialogs::GridModel& grid, dialogs::RowId row) {
+  json out = json::object();
+  for (size_t c : grid.VisibleColumns()) out[grid.column(c).name] = CellJson(grid.Cell(row, c));
+  return out;
+}
+
+void PrintJson(const views::TransactionsView& view) {
+  const dialogs::GridModel& grid = view.grid();
+  json columns = json::array(), rows = json::array(), totals = json::object();
+  for (size_t c : grid.VisibleColumns()) {
+    columns.push_back(grid.column(c).name);
+    if (grid.column(c).footer == dialogs::FooterKind::kSum) {
+      double sum = 0;
+      for (dialogs::RowId r = 0; r < grid.RowTotal(); ++r) sum += grid.Cell(r, c).number();
+      totals[grid.column(c).name] = sum;
+    }
+  }
+  const auto opening = view.opening_row();
+  for (dialogs::RowId r = 0; r < grid.RowTotal(); ++r) {
+    if (opening && r == *opening) continue;
+    rows.push_back(RowJson(grid, r));
+  }
+  json out = {{"title", view.title()},
+              {"columns", columns},
+              {"rows", rows},
+              {"opening", opening ? RowJson(grid, *opening) : json(nullptr)},
+              {"totals", totals}};
+  std::cout << out.dump(2) << '\n';
+}
+
+void PrintText(const views::TransactionsView& view) {
+  const dialogs::GridModel& grid = view.grid();
+  std::cout << view.title() << '\n';
+  const auto columns = grid.VisibleColumns();
+  auto line = [&](auto cell) {
+    std::string text;
+    for (size_t k = 0; k < columns.size(); ++k) text += (k ? "\t" : "") + cell(columns[k]);
+    std::cout << text << '\n';
+  };
+  line([&](size_t c) { return grid.column(c).caption; });
+  for (size_t p = 0; p < grid.RowCount(); ++p) line([&](size_t c) { return grid.CellText(p, c); });
+  line([&](size_t c) {
+    if (c == columns.front()) return std::string("Totals");
+    return grid.column(c).footer == dialogs::FooterKind::kSum ? grid.FooterText(c) : std::string();
+  });
+}
+
+}  // namespace
+
+int RunDrill(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "--help") {
+    PrintDrillUsage();
+    return 2;
+  }
+  Options options;
+  host::MemoryWorkbook book;
+  try {
+    options = ParseOptions(args);
+    for (const std::string& assignment : options.cells) {
+      const size_t eq = assignment.find('=');
+      if (eq == std::string::npos || eq == 0) throw std::invalid_argument("--cell is written REF=VALUE: " + assignment);
+      host::SetCellByKey(book, assignment.substr(0, eq), ParseArgument(assignment.substr(eq + 1)));
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tallyx: %s\n", e.what());
+    PrintDrillUsage();
+    return 2;
+  }
+
+  const int code = formula::GetFormulaFunctionCode(options.formula);
+  if (!formula::OpensTransactionsView(code)) {
+    std::fprintf(stderr, "tallyx: the transactions view does not open for this formula\n");
+    return 2;
+  }
+  const formula::FormulaArgs arguments = formula::ReadFormulaArguments(options.formula, book);
+  pastel::Session session(kRecordManager);
+  platform::Variant value = platform::Variant::Integer(0);
+  if (options.value) {
+    value = platform::Variant::Double(*options.value);
+  } else if (const functions::FunctionInfo* function = FunctionOfCode(code)) {
+    std::vector<platform::Variant> call;
+    for (const std::string& a : arguments.values()) call.push_back(platform::Variant::Text(a));
+    try {
+      value = functions::Ttallyx10(session).Call(*function, call);
+    } catch (const std::exception& e) {
+      // Excel shows #VALUE! for a failed call, which the view takes as 0.
+      std::fprintf(stderr, "tallyx: %s failed: %s\n", std::string(function->name).c_str(), e.what());
+    }
+  }
+  // The formula sits in a cell of its own, well away from any --cell, as the active cell.
+  const host::Cell at{60000, 200};
+  book.SetFormula(at, options.formula);
+  book.SetComputedValue(at, value);
+  book.Select({at, at});
+  const auto inputs = formula::ReadTransactionsInputs(book);
+  if (!inputs) {
+    std::fprintf(stderr, "tallyx: the formula's arguments could not be read\n");
+    return 2;
+  }
+  if (!pastel::IsPastelDirectory(platform::NormaliseCompanyPath(inputs->CompanyPath))) {
+    std::fprintf(stderr, "tallyx: cannot open the data set %s\n", inputs->CompanyPath.c_str());
+    return 1;
+  }
+  StderrUi ui;
+  views::TransactionsView view(session, *inputs, ui);
+  view.grid().SetDateFormat([](const platform::Date& d) { return d.ToIso(); });
+  if (!view.Load()) return 1;
+  if (options.as_json) {
+    PrintJson(view);
+  } else {
+    PrintText(view);
+  }
+  return 0;
+}
+
+}  // namespace tallyx::cli
