@@ -21,6 +21,7 @@
 #include "pastel/session.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
+#include "views/details_view.h"
 #include "views/transaction_grid.h"
 #include "views/transactions_view.h"
 
@@ -31,12 +32,15 @@ using nlohmann::json;
 
 void PrintDrillUsage() {
   std::fputs(
-      "Usage: tallyx drill FORMULA [--cell REF=VALUE]... [--value NUMBER] [--format text|json]\n"
+      "Usage: tallyx drill FORMULA [--details [--entry CODE] [--store CODE]] [--cell REF=VALUE]...\n"
+      "                    [--value NUMBER] [--format text|json]\n"
       "Builds the transactions view of FORMULA (for example '=GLBalance(\"demo\",\"1000000\",\"YEAR TO DATE\")')\n"
       "as the View Transactions... button does and prints it: the title, the rows, the opening-balance row and\n"
-      "the totals. REF=VALUE fills a cell the formula refers to (values as for tallyx call). The figure is the\n"
-      "value of the formula's worksheet function unless --value gives it. Exit status: 0 when the view was\n"
-      "built, 1 when it refused or the data set could not be opened, 2 on a usage error.\n",
+      "the totals. With --details it builds the account details view instead (View Details...) and prints the\n"
+      "entries and the page of the first entry, or of --entry CODE, for the store --store CODE. REF=VALUE fills\n"
+      "a cell the formula refers to (values as for tallyx call). The figure is the value of the formula's\n"
+      "worksheet function unless --value gives it. Dates are written YYYY-MM-DD. Exit status: 0 when the view\n"
+      "was built, 1 when it refused or the data set could not be opened, 2 on a usage error.\n",
       stderr);
 }
 
@@ -58,6 +62,9 @@ struct Options {
   std::vector<std::string> cells;
   std::optional<double> value;
   bool as_json = false;
+  bool details = false;
+  std::optional<std::string> entry;
+  std::optional<std::string> store;
 };
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -75,6 +82,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const std::string& v = next();
       o.value = platform::ParseNumberText(v);
       if (!o.value) throw std::invalid_argument("--value is a number: " + v);
+    } else if (a == "--details") {
+      o.details = true;
+    } else if (a == "--entry") {
+      o.entry = next();
+    } else if (a == "--store") {
+      o.store = next();
     } else if (a == "--format") {
       const std::string& f = next();
       if (f != "text" && f != "json") throw std::invalid_argument("--format is text or json");
@@ -89,6 +102,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (!have_formula) throw std::invalid_argument("a formula is needed");
+  if ((o.entry || o.store) && !o.details) throw std::invalid_argument("--entry and --store go with --details");
   return o;
 }
 
@@ -158,6 +172,114 @@ void PrintText(const views::TransactionsView& view) {
   });
 }
 
+std::string Iso(const platform::Date& d) { return d.ToIso(); }
+
+json GridJson(const dialogs::GridModel& grid) {
+  json columns = json::array(), rows = json::array();
+  for (size_t c = 0; c < grid.ColumnCount(); ++c) columns.push_back(grid.column(c).name);
+  for (dialogs::RowId r = 0; r < grid.RowTotal(); ++r) {
+    json row = json::array();
+    for (size_t c = 0; c < grid.ColumnCount(); ++c) row.push_back(CellJson(grid.Cell(r, c)));
+    rows.push_back(row);
+  }
+  return {{"columns", columns}, {"rows", rows}};
+}
+
+void PrintDetails(const views::DetailsView& view, bool as_json) {
+  const views::DetailsPage& page = view.page();
+  if (as_json) {
+    json entries = json::array(), sections = json::array(), grids = json::array();
+    for (const auto& e : view.entries()) entries.push_back({{"code", e.code}, {"marked", e.marked}});
+    for (const auto& section : page.sections) {
+      json items = json::array();
+      for (const auto& item : section.items) {
+        json j = {{"label", item.label}};
+        if (item.kind == views::ItemKind::kCheck) {
+          j["checked"] = item.checked;
+        } else {
+          j["value"] = item.value;
+        }
+        if (item.kind == views::ItemKind::kChoice) j["options"] = item.options;
+        items.push_back(j);
+      }
+      sections.push_back({{"caption", section.caption}, {"items", items}});
+    }
+    for (const auto& g : page.grids) {
+      json j = GridJson(g.grid);
+      j["name"] = g.name;
+      j["caption"] = g.caption;
+      grids.push_back(j);
+    }
+    json out = {{"title", view.title()}, {"entries", entries}, {"page", page.name}, {"sections", sections},
+                {"grids", grids},        {"picture", page.picture}, {"stores", page.store_texts}};
+    std::cout << out.dump(2) << '\n';
+    return;
+  }
+  std::cout << view.title() << '\n' << "Accounts:";
+  for (const auto& e : view.entries()) std::cout << ' ' << e.code << (e.marked ? " (not found)" : "");
+  std::cout << '\n';
+  if (!page.store_texts.empty()) std::cout << "Store: " << page.store_texts[page.store_index] << '\n';
+  for (const auto& section : page.sections) {
+    if (!section.caption.empty()) std::cout << "[" << section.caption << "]\n";
+    for (const auto& item : section.items) {
+      if (item.kind == views::ItemKind::kCheck) {
+        std::cout << item.label << ": " << (item.checked ? "[x]" : "[ ]") << '\n';
+      } else {
+        std::cout << item.label << (item.label.empty() || item.label.back() == ' ' ? "" : " ") << item.value << '\n';
+      }
+    }
+  }
+  for (const auto& g : page.grids) {
+    std::cout << "[" << g.caption << "]\n";
+    std::string head;
+    for (size_t c = 0; c < g.grid.ColumnCount(); ++c) head += (c ? "\t" : "") + g.grid.column(c).caption;
+    std::cout << head << '\n';
+    for (size_t p = 0; p < g.grid.RowCount(); ++p) {
+      std::string line;
+      for (size_t c = 0; c < g.grid.ColumnCount(); ++c) line += (c ? "\t" : "") + g.grid.CellText(p, c);
+      std::cout << line << '\n';
+    }
+  }
+  if (!page.picture.empty()) std::cout << "Picture: " << page.picture << '\n';
+}
+
+int RunDetails(const Options& options, host::MemoryWorkbook& book, pastel::Session& session) {
+  const auto inputs = formula::ReadDetailsInputs(book);
+  if (!inputs) {
+    std::fprintf(stderr, "tallyx: the account details view does not open for this formula\n");
+    return 2;
+  }
+  if (!pastel::IsPastelDirectory(platform::NormaliseCompanyPath(inputs->CompanyPath))) {
+    std::fprintf(stderr, "tallyx: cannot open the data set %s\n", inputs->CompanyPath.c_str());
+    return 1;
+  }
+  StderrUi ui;
+  views::DetailsView view(session, *inputs, ui);
+  if (!view.Load()) return 1;
+  if (options.entry) {
+    const std::string wanted = platform::UpperAscii(platform::TrimBlanks(*options.entry));
+    size_t k = 0;
+    while (k < view.entries().size() && view.entries()[k].code != wanted) ++k;
+    if (k == view.entries().size()) {
+      std::fprintf(stderr, "tallyx: %s is not one of the view's entries\n", options.entry->c_str());
+      return 2;
+    }
+    view.Show(k);
+  }
+  if (options.store) {
+    const auto& codes = view.page().store_codes;
+    size_t k = 0;
+    while (k < codes.size() && codes[k] != platform::TrimBlanks(*options.store)) ++k;
+    if (k == codes.size()) {
+      std::fprintf(stderr, "tallyx: no store %s in the store box\n", options.store->c_str());
+      return 2;
+    }
+    view.SelectStore(k);
+  }
+  PrintDetails(view, options.as_json);
+  return 0;
+}
+
 }  // namespace
 
 int RunDrill(const std::vector<std::string>& args) {
@@ -181,6 +303,17 @@ int RunDrill(const std::vector<std::string>& args) {
   }
 
   const int code = formula::GetFormulaFunctionCode(options.formula);
+  if (options.details) {
+    if (!formula::OpensDetailsView(code)) {
+      std::fprintf(stderr, "tallyx: the account details view does not open for this formula\n");
+      return 2;
+    }
+    const host::Cell at{60000, 200};
+    book.SetFormula(at, options.formula);
+    book.Select({at, at});
+    pastel::Session session(kRecordManager);
+    return RunDetails(options, book, session);
+  }
   if (!formula::OpensTransactionsView(code)) {
     std::fprintf(stderr, "tallyx: the transactions view does not open for this formula\n");
     return 2;
