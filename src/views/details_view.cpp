@@ -156,9 +156,9 @@ std::string DetailsPage::Value(const std::string& label) const {
   return item ? item->value : "";
 }
 
-const DetailGrid* DetailsPage::Grid(const std::string& name) const {
+const DetailGrid* DetailsPage::Grid(const std::string& grid_name) const {
   for (const auto& g : grids) {
-    if (g.name == name) return &g;
+    if (g.name == grid_name) return &g;
   }
   return nullptr;
 }
@@ -276,7 +276,8 @@ bool DetailsView::BuildEntries() {
       ui_.ShowMessage(request);
       return false;
     }
-    for (const std::string& e : *list->Materialise(kMaxListedAccounts * 2 + list->entries().size())) {
+    const auto all = list->Materialise(kMaxListedAccounts * 2 + list->entries().size());
+    for (const std::string& e : all.value_or(std::vector<std::string>{})) {
       if (formula::IsInertEntry(e)) continue;
       std::string entry = platform::UpperAscii(e);
       if (gl) entry = formula::GLLookupCode(entry, code_width_);

@@ -56,7 +56,7 @@ struct DetailsPage {
   // The value of the first item with this label, or "" (for tests and the command line).
   std::string Value(const std::string& label) const;
   const DetailItem* Find(const std::string& label) const;
-  const DetailGrid* Grid(const std::string& name) const;
+  const DetailGrid* Grid(const std::string& grid_name) const;
 };
 
 struct DetailsEntry {

@@ -124,8 +124,10 @@ bool OpenAll(pastel::FileGuard& files, std::initializer_list<FileId> ids) {
 // The entries of a list that name an account, expanded, in list order; nothing when refused.
 std::optional<std::vector<std::string>> ListedEntries(ListingContext& context, const AccountList& list) {
   if (!AcceptAccountCount(context, CountAccounts(list))) return std::nullopt;
+  auto all = list.Materialise(kMaxListedAccounts * 2 + list.entries().size());
   std::vector<std::string> entries;
-  for (std::string& entry : *list.Materialise(kMaxListedAccounts * 2 + list.entries().size())) {
+  if (!all) return entries;
+  for (std::string& entry : *all) {
     if (!formula::IsInertEntry(entry)) entries.push_back(std::move(entry));
   }
   return entries;
