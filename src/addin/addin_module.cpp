@@ -5,9 +5,15 @@
 
 #include <cwctype>
 
+#include "addin/addin_session.h"
 #include "addin/com.h"
 #include "addin/com_variant.h"
+#include "addin/details_window.h"
+#include "addin/excel_host.h"
+#include "addin/modal_window.h"
 #include "addin/task_dialog.h"
+#include "addin/transact_window.h"
+#include "formula/drill_down.h"
 #include "platform/text.h"
 #include "ribbon/version_file.h"
 
@@ -141,6 +147,36 @@ void TAddInModule::RibbonLoaded(IDispatch* ribbon_ui) noexcept {
 
 void TAddInModule::About() {
   if (about_) about_->ShowModal();
+}
+
+void TAddInModule::ViewDetails() noexcept {
+  try {
+    if (!application_) return;
+    ExcelHost host(application_.get());
+    const auto inputs = formula::ReadDetailsInputs(host);
+    if (!inputs) return;
+    WindowsUi ui;
+    views::DetailsView model(AddinSession(), *inputs, ui);
+    TfrmDetails window(model);
+    window.ShowModal(DialogOwner());
+  } catch (...) {
+    // Silent by design: the command does nothing when it cannot show the view.
+  }
+}
+
+void TAddInModule::ViewTransactions() noexcept {
+  try {
+    if (!application_) return;
+    ExcelHost host(application_.get());
+    const auto inputs = formula::ReadTransactionsInputs(host);
+    if (!inputs) return;
+    WindowsUi ui;
+    views::TransactionsView model(AddinSession(), *inputs, ui);
+    TfrmTransact window(model);
+    window.ShowModal(DialogOwner());
+  } catch (...) {
+    // Silent by design, as ViewDetails.
+  }
 }
 
 void TAddInModule::Shutdown() noexcept {

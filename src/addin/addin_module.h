@@ -46,6 +46,10 @@ class TAddInModule {
   const std::wstring& version_label_caption() const { return label_caption_; }
   // The About command.
   void About();
+  // The drill-down commands: the account details or transactions view of the active cell's formula. Silent
+  // on every failure: a cell that is not a Tallyx formula, or anything failing on the way, shows nothing.
+  void ViewDetails() noexcept;
+  void ViewTransactions() noexcept;
 
   IDispatch* application() const { return application_.get(); }
   const std::wstring& common_folder() const { return common_folder_; }

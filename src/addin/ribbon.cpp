@@ -14,6 +14,8 @@ constexpr NamedCallback kCallbacks[] = {
     {L"TallyxAbout", kRibbonAbout},
     {L"TallyxVersionVisible", kRibbonVersionVisible},
     {L"TallyxVersionLabel", kRibbonVersionLabel},
+    {L"TallyxViewDetails", kRibbonViewDetails},
+    {L"TallyxViewTransactions", kRibbonViewTransactions},
 };
 
 }  // namespace
@@ -33,6 +35,8 @@ std::wstring RibbonXml() {
       <tab id="adxOrvane" label="Orvane">
         <group id="TallyxGroup" label="Tallyx the Excel link from Orvane">
           <button id="TallyxAboutButton" label="About Tallyx..." imageMso="Info" size="large" onAction="TallyxAbout"/>
+          <button id="TallyxViewDetailsButton" label="View Details..." screentip="View Account details" imageMso="ViewsModeMenu" size="large" onAction="TallyxViewDetails"/>
+          <button id="TallyxViewTransactionsButton" label="View Transactions..." screentip="View transactions making up the selected balance" imageMso="TableInsert" size="large" onAction="TallyxViewTransactions"/>
           <labelControl id="TallyxVersionLabel" label="Current Version:" getLabel="TallyxVersionLabel" getVisible="TallyxVersionVisible"/>
         </group>
       </tab>

@@ -26,7 +26,10 @@ enum RibbonCallback : DISPID {
   kRibbonAbout,
   kRibbonVersionVisible,
   kRibbonVersionLabel,
+  kRibbonViewDetails,
+  kRibbonViewTransactions,
 };
+inline bool IsRibbonCallback(DISPID id) { return id >= kRibbonOnLoad && id <= kRibbonViewTransactions; }
 // The callback named `name` (any case); 0 when there is none.
 DISPID RibbonCallbackId(const wchar_t* name);
 
