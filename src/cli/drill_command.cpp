@@ -172,8 +172,6 @@ void PrintText(const views::TransactionsView& view) {
   });
 }
 
-std::string Iso(const platform::Date& d) { return d.ToIso(); }
-
 json GridJson(const dialogs::GridModel& grid) {
   json columns = json::array(), rows = json::array();
   for (size_t c = 0; c < grid.ColumnCount(); ++c) columns.push_back(grid.column(c).name);
