@@ -239,6 +239,10 @@ LRESULT TfrmDetails::OnMessage(UINT message, WPARAM w, LPARAM l) {
     Load();
     return 0;
   }
+  if (message == kSelectTabMessage) {
+    SelectTab(static_cast<int>(w));
+    return 0;
+  }
   if (message == WM_SETCURSOR && kits::KeepWaitCursor()) return TRUE;
   return Window::OnMessage(message, w, l);
 }

@@ -30,6 +30,8 @@ class TfrmDetails final : public Window {
   // Whether a picture is loaded and drawn on the picture tab.
   bool HasPicture() const { return picture_ != nullptr; }
 
+  // Selects tab WPARAM, as a click on it would (for scripted use).
+  static constexpr UINT kSelectTabMessage = WM_APP + 2;
   enum : int { kTitle = 100, kAccounts = 101, kTabs = 102, kStores = 103, kClose = 104, kPageControls = 1000 };
 
  private:
