@@ -35,15 +35,24 @@ json Description() {
   json trn = json::array();
   for (int k = 0; k < kTransactions; ++k) {
     const int period = k % 2 == 0 ? 1 + k % 13 : 101 + k % 6;
-    trn.push_back({{"LedgerType", "G"}, {"AccountCode", "1000000"}, {"Period", period}, {"Amount", 1.25},
-                   {"Reference", "R" + std::to_string(k % 100000)}, {"Description", "Transaction"},
+    trn.push_back({{"LedgerType", "G"},
+                   {"AccountCode", "1000000"},
+                   {"Period", period},
+                   {"Amount", 1.25},
+                   {"Reference", "R" + std::to_string(k % 100000)},
+                   {"Description", "Transaction"},
                    {"TranDate", "2024-05-01"}});
   }
   for (int k = 0; k < kTransactions; ++k) {
     char code[8];
     std::snprintf(code, sizeof code, "C%05d", k % kCustomers);
-    trn.push_back({{"LedgerType", "D"}, {"AccountCode", code}, {"Period", 101 + k % 6}, {"Amount", 2.5},
-                   {"Tax", 0.25}, {"Reference", "INV"}, {"TranDate", "2024-05-01"}});
+    trn.push_back({{"LedgerType", "D"},
+                   {"AccountCode", code},
+                   {"Period", 101 + k % 6},
+                   {"Amount", 2.5},
+                   {"Tax", 0.25},
+                   {"Reference", "INV"},
+                   {"TranDate", "2024-05-01"}});
   }
   json params = bench::BenchParameters(6);
   params["CustomerControlAccount"] = "8000000";

@@ -62,7 +62,9 @@ bool TfrmDetails::Create(HWND owner) {
   return true;
 }
 
-RECT TfrmDetails::PageArea() const { return Bounds(kListWidth + 2 * kMargin, 34, kWidth - kListWidth - 40, kHeight - 124); }
+RECT TfrmDetails::PageArea() const {
+  return Bounds(kListWidth + 2 * kMargin, 34, kWidth - kListWidth - 40, kHeight - 124);
+}
 
 void TfrmDetails::ShowModal(HWND owner) {
   if (!Create(owner)) return;
@@ -80,8 +82,9 @@ void TfrmDetails::OnPaint(HDC dc, const PAINTSTRUCT&) {
   area.top += 32;
   area.left += 8;
   auto* image = static_cast<Gdiplus::Image*>(picture_);
-  const double scale = std::min(1.0, std::min((area.right - area.left - 16) / double(std::max<UINT>(1, image->GetWidth())),
-                                              (area.bottom - area.top - 16) / double(std::max<UINT>(1, image->GetHeight()))));
+  const double scale =
+      std::min(1.0, std::min((area.right - area.left - 16) / double(std::max<UINT>(1, image->GetWidth())),
+                             (area.bottom - area.top - 16) / double(std::max<UINT>(1, image->GetHeight()))));
   Gdiplus::Graphics graphics(dc);
   graphics.DrawImage(image, static_cast<INT>(area.left), static_cast<INT>(area.top),
                      static_cast<INT>(image->GetWidth() * scale), static_cast<INT>(image->GetHeight() * scale));
@@ -180,7 +183,8 @@ void TfrmDetails::RenderTab() {
       switch (item.kind) {
         case views::ItemKind::kText:
           add(L"STATIC", label, SS_LEFT | SS_NOPREFIX, Bounds(left, y + 3, 190, 18));
-          add(L"EDIT", Utf16(item.value), WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, Bounds(left + 195, y, width - 200, 21));
+          add(L"EDIT", Utf16(item.value), WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
+              Bounds(left + 195, y, width - 200, 21));
           break;
         case views::ItemKind::kCheck: {
           HWND box = add(L"BUTTON", label, BS_CHECKBOX | WS_DISABLED, Bounds(left, y, 300, 20));

@@ -23,7 +23,8 @@ bool TfrmTransact::Create(HWND owner) {
                                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX);
   shape.parent = owner;
   if (!Window::Create(shape)) return false;
-  AddControl(L"STATIC", Utf16(model_.title()), SS_LEFT | SS_NOPREFIX, kTitle, Bounds(kMargin, kMargin, 600, kTitleHeight));
+  AddControl(L"STATIC", Utf16(model_.title()), SS_LEFT | SS_NOPREFIX, kTitle,
+             Bounds(kMargin, kMargin, 600, kTitleHeight));
   grid_ = std::make_unique<kits::GridView>(model_.grid());
   kits::GridView::Options options;
   options.footer = true;
@@ -31,7 +32,8 @@ bool TfrmTransact::Create(HWND owner) {
   grid_->on_activate = [this](dialogs::RowId row) {
     if (on_open_row) on_open_row(*this, row);
   };
-  AddControl(L"BUTTON", L"Export Transaction(s)...", WS_TABSTOP | BS_PUSHBUTTON, kExport, Bounds(0, 0, 160, kButtonHeight));
+  AddControl(L"BUTTON", L"Export Transaction(s)...", WS_TABSTOP | BS_PUSHBUTTON, kExport,
+             Bounds(0, 0, 160, kButtonHeight));
   AddControl(L"BUTTON", L"Print Transactions", WS_TABSTOP | BS_PUSHBUTTON, kPrint, Bounds(0, 0, 140, kButtonHeight));
   AddControl(L"BUTTON", L"Edit Report layout...", WS_TABSTOP | BS_PUSHBUTTON, kEditLayout,
              Bounds(0, 0, 150, kButtonHeight));

@@ -208,7 +208,7 @@ void PrintDetails(const views::DetailsView& view, bool as_json) {
       j["caption"] = g.caption;
       grids.push_back(j);
     }
-    json out = {{"title", view.title()}, {"entries", entries}, {"page", page.name}, {"sections", sections},
+    json out = {{"title", view.title()}, {"entries", entries},      {"page", page.name},         {"sections", sections},
                 {"grids", grids},        {"picture", page.picture}, {"stores", page.store_texts}};
     std::cout << out.dump(2) << '\n';
     return;

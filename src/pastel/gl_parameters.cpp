@@ -34,9 +34,7 @@ bool Accprmgl::IsBankEntryType(int type) const {
 }
 
 std::string Accprmgl::CompanyName() const { return platform::TrimBlanks(fr::Text(f_, "CompanyName")); }
-std::string Accprmgl::Address(int line) const {
-  return line >= 1 && line <= 5 ? fr::Line(f_, "Address", line) : "";
-}
+std::string Accprmgl::Address(int line) const { return line >= 1 && line <= 5 ? fr::Line(f_, "Address", line) : ""; }
 std::string Accprmgl::Info(int line) const { return line >= 1 && line <= 5 ? fr::Line(f_, "Info", line) : ""; }
 
 namespace {

@@ -41,7 +41,8 @@ int WalkTransactionsFrom(PastelFile* acctrn, char ledger, std::string_view accou
 int WalkLedger(PastelFile* acctrn, char ledger, const TransactionStep& step) {
   if (acctrn == nullptr) return 0;
   // The cleared key below the ledger letter sorts before every account of the ledger.
-  return Run(acctrn, ledger, [](PastelFile&) {}, step);
+  return Run(
+      acctrn, ledger, [](PastelFile&) {}, step);
 }
 
 }  // namespace tallyx::pastel

@@ -16,7 +16,8 @@ using TransactionStep = std::function<bool(const PastelFile&)>;
 
 // Get greater-or-equal at (ledger, account padded with blanks or cut to the file's code width, from), then
 // get next, while `step` answers true. Returns the number of records visited.
-int WalkTransactionsFrom(PastelFile* acctrn, char ledger, std::string_view account, int from, const TransactionStep& step);
+int WalkTransactionsFrom(PastelFile* acctrn, char ledger, std::string_view account, int from,
+                         const TransactionStep& step);
 // From the first transaction of `ledger`, while the ledger type stays the same and `step` answers true.
 int WalkLedger(PastelFile* acctrn, char ledger, const TransactionStep& step);
 

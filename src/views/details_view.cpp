@@ -132,8 +132,9 @@ std::string NormalTerms(PastelFile* accprmdc, int month_terms, int terms_days) {
 std::string EarlyTerms(PastelFile* accprmdc, int settlement) {
   if (settlement == 0) return "<None>";
   const pastel::Accprmdc p(*accprmdc);
-  return Fixed(p.SettlementPct(settlement) / 100.0, 2) + "% if paid in " + std::to_string(p.SettlementDaysOf(settlement)) +
-         " days " + (p.SettlementKind(settlement) == "I" ? " from Invoice date " : " from end of period");
+  return Fixed(p.SettlementPct(settlement) / 100.0, 2) + "% if paid in " +
+         std::to_string(p.SettlementDaysOf(settlement)) + " days " +
+         (p.SettlementKind(settlement) == "I" ? " from Invoice date " : " from end of period");
 }
 
 std::vector<std::string> Split(const std::string& text) { return formula::SplitCommaText(text); }
@@ -396,8 +397,8 @@ void DetailsView::FillGL(const std::string& raw) {
     last_balance += a.LastYear(r);
     this_total += a.ThisYear(r);
     last_total += a.LastYear(r);
-    balance.AddRow({Label(std::to_string(r)), Num(a.ThisYear(r)), Num(this_balance), Num(a.LastYear(r)),
-                    Num(last_balance)});
+    balance.AddRow(
+        {Label(std::to_string(r)), Num(a.ThisYear(r)), Num(this_balance), Num(a.LastYear(r)), Num(last_balance)});
   }
   balance.AddRow({Label("Tot"), Num(this_total), GridCell(), Num(last_total)});
   page_.grids.push_back({"GridBalance", "Balances", std::move(balance)});
@@ -408,8 +409,8 @@ void DetailsView::FillGL(const std::string& raw) {
     bt += a.BudgetThisYear(r);
     bl += a.BudgetLastYear(r);
     bn += a.BudgetNextYear(r);
-    budget.AddRow({Label(std::to_string(r)), Num(a.BudgetThisYear(r)), Num(a.BudgetLastYear(r)),
-                   Num(a.BudgetNextYear(r))});
+    budget.AddRow(
+        {Label(std::to_string(r)), Num(a.BudgetThisYear(r)), Num(a.BudgetLastYear(r)), Num(a.BudgetNextYear(r))});
   }
   budget.AddRow({Label("Tot"), Num(bt), Num(bl), Num(bn)});
   page_.grids.push_back({"GridBudget", "Budgets", std::move(budget)});
@@ -449,7 +450,8 @@ void DetailsView::FillCompany() {
   for (int n = 1; n <= 5; ++n) head.items.push_back(Text("Address " + std::to_string(n), Trimmed(p.Address(n))));
   for (int n = 1; n <= 5; ++n) head.items.push_back(Text("Info " + std::to_string(n), Trimmed(p.Info(n))));
   page_.sections.push_back(std::move(head));
-  dialogs::GridModel periods = MakeGrid({"Per", "This Year Start", "This Year End", "Last Year Start", "Last Year End"});
+  dialogs::GridModel periods =
+      MakeGrid({"Per", "This Year Start", "This Year End", "Last Year Start", "Last Year End"});
   for (int r = 1; r <= 13; ++r) {
     periods.AddRow({Label(std::to_string(r)), GridCell::Date(p.ThisYearStart(r)), GridCell::Date(p.ThisYearEnd(r)),
                     GridCell::Date(p.LastYearStart(r)), GridCell::Date(p.LastYearEnd(r))});
@@ -480,7 +482,8 @@ void DetailsView::FillCurrency(const std::string& entry) {
       Choice("Rate", {"Currency = 1 in home currency", "Home = 1 in foreign currency"}, c.RateMethod()));
   page_.sections.push_back(std::move(head));
   dialogs::GridModel rates = MakeGrid({"Per", "Rate This Year", "Rate Last Year"}, 5);
-  for (int r = 1; r <= 13; ++r) rates.AddRow({Label(std::to_string(r)), Num(c.RateThisYear(r)), Num(c.RateLastYear(r))});
+  for (int r = 1; r <= 13; ++r)
+    rates.AddRow({Label(std::to_string(r)), Num(c.RateThisYear(r)), Num(c.RateLastYear(r))});
   page_.grids.push_back({"CurrencyGrid", "Rates", std::move(rates)});
 }
 
@@ -519,7 +522,8 @@ void DetailsView::FillCustomer(const std::string& entry) {
   const bool contact = pastel::FindDelivery(accdeliv, entry, "") == 0;
   const pastel::Accdeliv d(contact ? *accdeliv : PastelFile::Absent(FileId::kAccdeliv));
   DetailSection contacts{"Contacts", {}};
-  for (int n = 1; n <= 5; ++n) contacts.items.push_back(Text("Postal Address " + std::to_string(n), Trimmed(c.PostalAddress(n))));
+  for (int n = 1; n <= 5; ++n)
+    contacts.items.push_back(Text("Postal Address " + std::to_string(n), Trimmed(c.PostalAddress(n))));
   for (int n = 1; n <= 5; ++n) {
     contacts.items.push_back(Text("Delivery Address " + std::to_string(n), Trimmed(d.DeliveryAddress(n))));
   }
@@ -538,7 +542,8 @@ void DetailsView::FillCustomer(const std::string& entry) {
   page_.sections.push_back(std::move(contacts));
 
   DetailSection processing{"Processing", {}};
-  processing.items.push_back(Text("Currency", CurrencyText(session_.Loaded(FileId::kAccfcurr), c.CurrencyNo(), " - Home Currency")));
+  processing.items.push_back(
+      Text("Currency", CurrencyText(session_.Loaded(FileId::kAccfcurr), c.CurrencyNo(), " - Home Currency")));
   processing.items.push_back(Choice("Prices", {"Exclusive", "Inclusive"}, c.PricesInclusive() ? 1 : 0));
   processing.items.push_back(Text("Country", Trimmed(c.CountryCode())));
   processing.items.push_back(
@@ -546,15 +551,14 @@ void DetailsView::FillCustomer(const std::string& entry) {
   processing.items.push_back(Text("Tax Code", std::to_string(c.TaxType())));
   processing.items.push_back(Text("Tax Ref:", Trimmed(c.VatRef())));
   processing.items.push_back(Choice("Account Type", {"Balance Forward", "Open Item"}, c.OpenItem() ? 1 : 0));
-  processing.items.push_back(Choice("Documents Printing",
-                                    {"Print Document", "Email Document", "Print and Email Document"},
-                                    c.DocumentDelivery()));
+  processing.items.push_back(Choice(
+      "Documents Printing", {"Print Document", "Email Document", "Print and Email Document"}, c.DocumentDelivery()));
   processing.items.push_back(Text("Documents Contact", Trimmed(d.ContactDocs())));
   processing.items.push_back(Text("Documents Email", Trimmed(d.EmailDocs())));
-  processing.items.push_back(Choice("Statements Printing",
-                                    {"Print Statement", "Email Statement", "Print and Email Statement",
-                                     "Dont't Print / Email Statement"},
-                                    c.StatementDelivery()));
+  processing.items.push_back(
+      Choice("Statements Printing",
+             {"Print Statement", "Email Statement", "Print and Email Statement", "Dont't Print / Email Statement"},
+             c.StatementDelivery()));
   processing.items.push_back(
       Choice("Messages", {"Print oldest Terms Message", "Print First Terms Message"}, c.StatementMessage()));
   processing.items.push_back(Text("Statements Contact", Trimmed(d.ContactStmt())));
@@ -606,7 +610,8 @@ void DetailsView::FillSupplier(const std::string& entry) {
   page_.sections.push_back(std::move(head));
 
   DetailSection contacts{"Contacts", {}};
-  for (int n = 1; n <= 5; ++n) contacts.items.push_back(Text("Postal Address " + std::to_string(n), Trimmed(s.PostalAddress(n))));
+  for (int n = 1; n <= 5; ++n)
+    contacts.items.push_back(Text("Postal Address " + std::to_string(n), Trimmed(s.PostalAddress(n))));
   for (int n = 1; n <= 5; ++n) {
     contacts.items.push_back(Text("Delivery Address " + std::to_string(n), Trimmed(s.DeliveryAddress(n))));
   }
@@ -618,7 +623,8 @@ void DetailsView::FillSupplier(const std::string& entry) {
   page_.sections.push_back(std::move(contacts));
 
   DetailSection processing{"Processing", {}};
-  processing.items.push_back(Text("Currency", CurrencyText(session_.Loaded(FileId::kAccfcurr), s.CurrencyNo(), " - Home Currency ")));
+  processing.items.push_back(
+      Text("Currency", CurrencyText(session_.Loaded(FileId::kAccfcurr), s.CurrencyNo(), " - Home Currency ")));
   processing.items.push_back(Choice("Prices", {"Exclusive", "Inclusive"}, s.PricesInclusive() ? 1 : 0));
   processing.items.push_back(Text("Country", Trimmed(s.CountryCode())));
   processing.items.push_back(
@@ -626,9 +632,8 @@ void DetailsView::FillSupplier(const std::string& entry) {
   processing.items.push_back(Text("Tax Code", std::to_string(s.TaxType())));
   processing.items.push_back(Text("Tax Ref:", Trimmed(s.VatRef())));
   processing.items.push_back(Choice("Account Type", {"Balance Forward", "Open Item"}, s.OpenItem() ? 1 : 0));
-  processing.items.push_back(Choice("Documents Printing",
-                                    {"Print Document", "Email Document", "Print and Email Document"},
-                                    s.DocumentDelivery()));
+  processing.items.push_back(Choice(
+      "Documents Printing", {"Print Document", "Email Document", "Print and Email Document"}, s.DocumentDelivery()));
   processing.items.push_back(Choice("Remittances Printing",
                                     {"Print Remittance", "Email Remittance", "Print and Email Remittance"},
                                     s.RemittanceDelivery()));
@@ -673,7 +678,8 @@ void DetailsView::FillStore(const std::string& entry) {
   head.items.push_back(Text("Name:", Trimmed(s.Name())));
   head.items.push_back(Check("Blocked", s.Blocked()));
   head.items.push_back(Text("Default Inventory Group: ", group));
-  for (int n = 1; n <= 5; ++n) head.items.push_back(Text("Postal Address " + std::to_string(n), Trimmed(s.PostalAddress(n))));
+  for (int n = 1; n <= 5; ++n)
+    head.items.push_back(Text("Postal Address " + std::to_string(n), Trimmed(s.PostalAddress(n))));
   for (int n = 1; n <= 5; ++n) {
     head.items.push_back(Text("Physical Address " + std::to_string(n), Trimmed(s.PhysicalAddress(n))));
   }
@@ -702,9 +708,12 @@ void DetailsView::FillGroup(const std::string& entry) {
   head.items.push_back(Text("Default buy Tax:", std::to_string(g.PurchaseTax())));
   head.items.push_back(Text("Default Sell Tax:", std::to_string(g.SalesTax())));
   const std::pair<const char*, const std::string*> gl[] = {
-      {"Sales Account:", &accounts.SalesAccount},         {"Purchase Account:", &accounts.PurchaseAccount},
-      {"Cost of Sales:", &accounts.CostOfSalesAccount},   {"Adjustment:", &accounts.AdjustmentAccount},
-      {"Stock Control:", &accounts.StockControlAccount},  {"Variance Account:", &accounts.VarianceAccount},
+      {"Sales Account:", &accounts.SalesAccount},
+      {"Purchase Account:", &accounts.PurchaseAccount},
+      {"Cost of Sales:", &accounts.CostOfSalesAccount},
+      {"Adjustment:", &accounts.AdjustmentAccount},
+      {"Stock Control:", &accounts.StockControlAccount},
+      {"Variance Account:", &accounts.VarianceAccount},
       {"Purchase Variance:", &accounts.PurchaseVarianceAccount},
   };
   for (const auto& [label, code] : gl) {
@@ -763,8 +772,8 @@ void DetailsView::FillItem(const std::string& entry) {
   head.items.push_back(Text("Name:", Trimmed(item.Description())));
   head.items.push_back(Check("Blocked", item.Blocked()));
   if (version >= 2) head.items.push_back(Text("Category:", category));
-  head.items.push_back(Choice("Discount Type: ", {"None", "Settlement Discount", "Invoice Discount", "Both"},
-                              item.DiscountType()));
+  head.items.push_back(
+      Choice("Discount Type: ", {"None", "Settlement Discount", "Invoice Discount", "Both"}, item.DiscountType()));
   head.items.push_back(Text("Barcode:", Trimmed(item.Barcode())));
   head.items.push_back(Text("Unit:", Trimmed(item.UnitSize())));
   head.items.push_back(Check("Allow Tax", item.AllowTax()));

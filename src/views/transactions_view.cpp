@@ -79,19 +79,13 @@ class RowWriter {
     }
     grid.AddRow({GridCell::Text(platform::TrimRightBlanks(t.Reference())),
                  GridCell::Text(gl_display && ledger == "G" ? GLDisplayForm(account) : account),
-                 GridCell::Date(t.TranDate()),
-                 GridCell::Number(ledger == "G" ? amount : amount - tax),
-                 GridCell::Number(tax),
-                 GridCell::Text(platform::TrimBlanks(t.Description())),
-                 GridCell::Number(t.BankAmount()),
-                 GridCell::Number(t.ForeignAmount()),
-                 GridCell::Number(t.ForeignTax()),
-                 GridCell::Text(CurrencyName(currency)),
-                 GridCell::Number(rate),
+                 GridCell::Date(t.TranDate()), GridCell::Number(ledger == "G" ? amount : amount - tax),
+                 GridCell::Number(tax), GridCell::Text(platform::TrimBlanks(t.Description())),
+                 GridCell::Number(t.BankAmount()), GridCell::Number(t.ForeignAmount()),
+                 GridCell::Number(t.ForeignTax()), GridCell::Text(CurrencyName(currency)), GridCell::Number(rate),
                  GridCell::Text(platform::TrimBlanks(t.CostCode())),
                  GridCell::Text(GLDisplayForm(platform::TrimBlanks(t.ContraAccount()))),
-                 GridCell::Text(EntryTypeName(t.EntryType())),
-                 GridCell::Text(std::to_string(t.BatchNo()))});
+                 GridCell::Text(EntryTypeName(t.EntryType())), GridCell::Text(std::to_string(t.BatchNo()))});
     return amount;
   }
 
@@ -272,11 +266,11 @@ void ListLedger(ListingContext& context, LedgerKind kind, const AgeingEntry& age
     if (!listed) return;
     for (const std::string& e : *listed) entries.push_back(formula::CodeLookupCode(e));
   }
-  const bool opened =
-      customers ? OpenAll(files, {FileId::kAcctrn, FileId::kAccprmgl, FileId::kAccfcurr, FileId::kAccmas,
-                                  FileId::kAccmasd, FileId::kAccprmdc, FileId::kAccprmst})
-                : OpenAll(files, {FileId::kAcctrn, FileId::kAccprmgl, FileId::kAccfcurr, FileId::kAccmas,
-                                  FileId::kAccmasc, FileId::kAccprmdc});
+  const bool opened = customers
+                          ? OpenAll(files, {FileId::kAcctrn, FileId::kAccprmgl, FileId::kAccfcurr, FileId::kAccmas,
+                                            FileId::kAccmasd, FileId::kAccprmdc, FileId::kAccprmst})
+                          : OpenAll(files, {FileId::kAcctrn, FileId::kAccprmgl, FileId::kAccfcurr, FileId::kAccmas,
+                                            FileId::kAccmasc, FileId::kAccprmdc});
   if (!opened) return;
   PastelFile* acctrn = s.Loaded(FileId::kAcctrn);
   RowWriter rows(s.Loaded(FileId::kAccprmgl), s.Loaded(FileId::kAccfcurr));
@@ -348,9 +342,11 @@ void ListJobCosts(ListingContext& context) {
   files.Open(FileId::kAccprmgl);
   files.Open(FileId::kAccfcurr);
   const functions::JobPeriods periods = functions::ReadJobPeriods(in.Param4);
-  const functions::CarriedAccounts carried =
-      carry == functions::Carry::kNone ? functions::CarriedAccounts{} : functions::FirstGroupAccounts(s.Loaded(FileId::kAccgrp));
-  PastelFile* accmasc = s.version == 1 || carry != functions::Carry::kSupplierContra ? nullptr : s.Loaded(FileId::kAccmasc);
+  const functions::CarriedAccounts carried = carry == functions::Carry::kNone
+                                                 ? functions::CarriedAccounts{}
+                                                 : functions::FirstGroupAccounts(s.Loaded(FileId::kAccgrp));
+  PastelFile* accmasc =
+      s.version == 1 || carry != functions::Carry::kSupplierContra ? nullptr : s.Loaded(FileId::kAccmasc);
   const functions::AccountTest test(list, context.code_width);
   RowWriter rows(s.Loaded(FileId::kAccprmgl), s.Loaded(FileId::kAccfcurr));
   if (!periods.Empty()) {
@@ -379,21 +375,15 @@ void ListCostCentre(ListingContext& context) {
         s.Loaded(FileId::kAcccctrn), platform::UpperAscii(in.AccountText), [&](const PastelFile& f) {
           const pastel::CostTransaction t(f);
           if (!periods.ContainsCostPeriod(t.Period()) || !test.Matches(t.AccountCode())) return;
-          context.grid.AddRow({GridCell::Text(platform::TrimRightBlanks(t.Reference())),
-                               GridCell::Text(GLDisplayForm(platform::TrimBlanks(t.AccountCode()))),
-                               GridCell::Date(t.TranDate()),
-                               GridCell::Number(t.Amount()),
-                               GridCell::Number(t.Tax()),
-                               GridCell::Text(platform::TrimBlanks(t.Description())),
-                               GridCell::Number(t.BankAmount()),
-                               GridCell::Number(t.ForeignAmount()),
-                               GridCell::Number(t.ForeignTax()),
-                               GridCell::Text("Home currency"),
-                               GridCell::Number(1),
-                               GridCell::Text(platform::TrimBlanks(t.CostCode())),
-                               GridCell::Text(platform::TrimBlanks(t.ContraAccount())),
-                               GridCell::Text(rows.EntryTypeName(t.EntryType())),
-                               GridCell::Text(std::to_string(t.BatchNo()))});
+          context.grid.AddRow(
+              {GridCell::Text(platform::TrimRightBlanks(t.Reference())),
+               GridCell::Text(GLDisplayForm(platform::TrimBlanks(t.AccountCode()))), GridCell::Date(t.TranDate()),
+               GridCell::Number(t.Amount()), GridCell::Number(t.Tax()),
+               GridCell::Text(platform::TrimBlanks(t.Description())), GridCell::Number(t.BankAmount()),
+               GridCell::Number(t.ForeignAmount()), GridCell::Number(t.ForeignTax()), GridCell::Text("Home currency"),
+               GridCell::Number(1), GridCell::Text(platform::TrimBlanks(t.CostCode())),
+               GridCell::Text(platform::TrimBlanks(t.ContraAccount())),
+               GridCell::Text(rows.EntryTypeName(t.EntryType())), GridCell::Text(std::to_string(t.BatchNo()))});
         });
   } catch (const std::exception&) {
     // A failed read ends the listing with what it has.
@@ -409,8 +399,8 @@ ListingTable StandardListings(AgeingEntry customer_ageing, AgeingEntry supplier_
   }
   const Listing customers = [customer_ageing](ListingContext& c) { ListCustomers(c, customer_ageing); };
   const Listing suppliers = [supplier_ageing](ListingContext& c) { ListSuppliers(c, supplier_ageing); };
-  for (int code : {formula::kSLBalance, formula::kSLSales, formula::kSLCatBalance, formula::kSLCatSales,
-                   formula::kSLAge}) {
+  for (int code :
+       {formula::kSLBalance, formula::kSLSales, formula::kSLCatBalance, formula::kSLCatSales, formula::kSLAge}) {
     table.listings[code] = customers;
   }
   for (int code : {formula::kPLBalance, formula::kPLPurchases, formula::kPLAge}) table.listings[code] = suppliers;

@@ -33,8 +33,14 @@ class RecordingUi : public dialogs::Ui {
 
 json Trn(const char* ledger, const std::string& account, int period, double amount, double tax = 0, int type = 1,
          double foreign = 0, const char* job = "") {
-  return {{"LedgerType", ledger}, {"AccountCode", account}, {"Period", period},       {"Amount", amount},
-          {"Tax", tax},           {"EntryType", type},      {"ForeignAmount", foreign}, {"CostCode", job},
+  return {{"LedgerType", ledger},
+          {"AccountCode", account},
+          {"Period", period},
+          {"Amount", amount},
+          {"Tax", tax},
+          {"EntryType", type},
+          {"ForeignAmount", foreign},
+          {"CostCode", job},
           {"Reference", "R" + std::to_string(period)}};
 }
 
@@ -73,15 +79,30 @@ json Company() {
          {"RepCategory", 2},
          {"ThisYear", Months({-500, -300})},
          {"LastYear", Months({0, 0, 0, 0, -999})}},
-        {{"AccountCode", "2000000"}, {"Description", "Loans"}, {"FinCategory", 5}, {"MainAccountFlag", 1},
+        {{"AccountCode", "2000000"},
+         {"Description", "Loans"},
+         {"FinCategory", 5},
+         {"MainAccountFlag", 1},
          {"ThisYear", Months({18})}},
         {{"AccountCode", "2000001"}, {"FinCategory", 5}, {"RepCategory", 1}, {"ThisYear", Months({7})}},
         {{"AccountCode", "2000100"}, {"FinCategory", 5}, {"RepCategory", 1}, {"ThisYear", Months({11})}},
-        {{"AccountCode", "8400000"}, {"Description", "Debtors"}, {"FinCategory", 6}, {"ThisYear", Months({1200, -500})}},
-        {{"AccountCode", "9400000"}, {"Description", "Creditors"}, {"FinCategory", 7}, {"ThisYear", Months({-1140, 500})}}}},
+        {{"AccountCode", "8400000"},
+         {"Description", "Debtors"},
+         {"FinCategory", 6},
+         {"ThisYear", Months({1200, -500})}},
+        {{"AccountCode", "9400000"},
+         {"Description", "Creditors"},
+         {"FinCategory", 7},
+         {"ThisYear", Months({-1140, 500})}}}},
       {"accmasd.dat",
-       {{{"CustomerCode", "A"}, {"CategoryNo", 1}, {"BalanceThisYear", Months({1140, -500})}, {"SalesThisYear", Months({1000})}},
-        {{"CustomerCode", "B"}, {"CategoryNo", 1}, {"BalanceThisYear", Months({60})}, {"SalesThisYear", Months({60})}}}},
+       {{{"CustomerCode", "A"},
+         {"CategoryNo", 1},
+         {"BalanceThisYear", Months({1140, -500})},
+         {"SalesThisYear", Months({1000})}},
+        {{"CustomerCode", "B"},
+         {"CategoryNo", 1},
+         {"BalanceThisYear", Months({60})},
+         {"SalesThisYear", Months({60})}}}},
       {"accmasc.dat",
        {{{"SupplierCode", "S01"}, {"BalanceThisYear", Months({-1140, 500})}, {"PurchasesThisYear", Months({-1000})}}}},
       {"accprmdc.dat", {json::object()}},
@@ -168,8 +189,8 @@ TEST_F(TransactionsViewTest, RowsAndOpeningRowMakeTheFigure) {
     const char* function;
     std::vector<std::string> args;
     Measure measure;
-    size_t rows;      // listed rows, the opening row included
-    bool opening;     // whether an opening row was needed
+    size_t rows;   // listed rows, the opening row included
+    bool opening;  // whether an opening row was needed
   } cases[] = {
       {"GLBalance", {"1000000", "YEAR TO DATE 3"}, Measure::kAmount, 4, true},  // 30, 100, 50 + BFWD 20
       {"GLBalance", {"1000000", "NET CHANGE 3"}, Measure::kAmount, 1, false},

@@ -78,8 +78,7 @@ bool ShowDetails(const std::string& company, int code, const std::string& accoun
   tallyx::views::DetailsView model(session, {code, company, account, ""}, ui);
   TfrmDetails window(model);
   std::thread watcher(
-      Watch, done_file,
-      [&] { return !model.entries().empty() && window.TabCount() > 0; },
+      Watch, done_file, [&] { return !model.entries().empty() && window.TabCount() > 0; },
       [&] {
         Check(model.entries().size() == 1 && model.entries()[0].code == account, "one entry");
         if (item) {
@@ -111,8 +110,7 @@ bool ShowTransactions(const std::string& company, const std::wstring& done_file)
   tallyx::views::TransactionsView model(session, in, ui);
   TfrmTransact window(model);
   std::thread watcher(
-      Watch, done_file,
-      [&] { return model.loaded(); },
+      Watch, done_file, [&] { return model.loaded(); },
       [&] {
         const LRESULT shown = SendMessageW(window.grid()->list(), LVM_GETITEMCOUNT, 0, 0);
         Check(model.grid().RowCount() == 3, "three transactions listed");
