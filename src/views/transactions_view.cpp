@@ -179,9 +179,9 @@ struct GLRange {
 GLRange CategoryRange(const formula::TransactionsInputs& in, GLRange range) {
   const auto from = platform::ParseWholeNumber(in.Param3);
   if (!from) return range;
-  const int year = platform::ParseWholeNumber(in.Param5).value_or(-1);
+  const auto year = platform::ParseWholeNumber(in.Param5);
   // The category totals read last year (0) or this year (1) only; any other year adds nothing.
-  if (year != 0 && year != 1) return GLRange{1, 0, false};
+  if (year && *year != 0 && *year != 1) return GLRange{1, 0, false};
   const int shift = year == 1 ? 100 : 0;
   range.from = *from + shift;
   if (const auto to = platform::ParseWholeNumber(in.Param4)) range.to = *to + shift;
