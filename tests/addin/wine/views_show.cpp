@@ -18,7 +18,7 @@
 #include "addin/dll_module.h"
 #include "addin/transact_window.h"
 #include "formula/function_codes.h"
-#include "platform/text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 
