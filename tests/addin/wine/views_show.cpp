@@ -1,9 +1,11 @@
 // Shows a drill-down window for a screenshot, under Wine and a virtual X display:
-//   tallyx_views_show details-gl|details-item|transactions COMPANY DONE_FILE
+//   tallyx_views_show details-gl|details-item|transactions|ribbon COMPANY DONE_FILE
 // builds the view's model over the data set COMPANY as the ribbon commands do, shows the window, prints READY
 // once it has loaded and painted, checks the window against its model, waits until DONE_FILE exists (the
 // screenshot is taken), then closes it as a user would: the details window with "&Close", the transactions
-// window with Escape. Prints PASS last.
+// window with Escape. "ribbon" loads the add-in DLL beside the program, connects it to a scripted stand-in for
+// Excel whose active cell holds a GLBalance formula, presses the two ribbon buttons and checks that each opens
+// its window (closed again at once), and that a cell without a Tallyx formula opens nothing. Prints PASS last.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -16,9 +18,12 @@
 #include "addin/addin_session.h"
 #include "addin/details_window.h"
 #include "addin/dll_module.h"
+#include "addin/extensibility.h"
 #include "addin/transact_window.h"
 #include "formula/function_codes.h"
 #include "platform/win32/wide_text.h"
+#include "script_object.h"
+#include "tallyx_h.h"
 
 namespace {
 
@@ -123,11 +128,186 @@ bool ShowTransactions(const std::string& company, const std::wstring& done_file)
   return true;
 }
 
+struct Search {
+  const wchar_t* caption;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindCaption(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<Search*>(data);
+  wchar_t title[128] = L"";
+  GetWindowTextW(window, title, 128);
+  if (IsWindowVisible(window) && std::wstring(title) == search->caption) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Waits a few seconds for a visible window of the main thread with this caption and closes it as IDCANCEL
+// does; `seen` tells whether it appeared.
+void CloseWhenShown(const wchar_t* caption, std::atomic<bool>* seen, std::atomic<bool>* stop) {
+  for (int i = 0; i < 100 && !*stop; ++i) {
+    Sleep(100);
+    Search search{caption};
+    EnumThreadWindows(g_main_thread, &FindCaption, reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      *seen = true;
+      Sleep(1500);  // let it load
+      PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+  }
+}
+
+// Excel as far as the drill-down commands ask it: the active cell C4 (also the selection), its formula and
+// value, and Evaluate for the literal arguments.
+struct FakeExcel {
+  std::wstring formula;
+  double value = 0;
+  const tallyx::addin::ComPtr<tallyx::testing::ScriptObject> application =
+      tallyx::addin::ComPtr<tallyx::testing::ScriptObject>::Adopt(new tallyx::testing::ScriptObject());
+
+  static tallyx::testing::ScriptObject* Count(long n) {
+    auto* o = new tallyx::testing::ScriptObject();
+    o->On(L"Count", [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      r->vt = VT_I4;
+      r->lVal = n;
+      return S_OK;
+    });
+    return o;
+  }
+  tallyx::testing::ScriptObject* Cell() {
+    auto* range = new tallyx::testing::ScriptObject();
+    auto number = [](long n) {
+      return [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+        r->vt = VT_I4;
+        r->lVal = n;
+        return S_OK;
+      };
+    };
+    range->On(L"Row", number(4));
+    range->On(L"Column", number(3));
+    for (const wchar_t* name : {L"Rows", L"Columns"}) {
+      range->On(name, [](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+        r->vt = VT_DISPATCH;
+        r->pdispVal = Count(1);
+        return S_OK;
+      });
+    }
+    range->On(L"Formula", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      r->vt = VT_BSTR;
+      r->bstrVal = SysAllocString(formula.c_str());
+      return S_OK;
+    });
+    range->On(L"Value", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      r->vt = VT_R8;
+      r->dblVal = value;
+      return S_OK;
+    });
+    return range;
+  }
+  FakeExcel() {
+    application->On(L"Name", [](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+      r->vt = VT_BSTR;
+      r->bstrVal = SysAllocString(L"Microsoft Excel");
+      return S_OK;
+    });
+    for (const wchar_t* name : {L"ActiveCell", L"Selection", L"Range"}) {
+      application->On(name, [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
+        r->vt = VT_DISPATCH;
+        r->pdispVal = Cell();
+        return S_OK;
+      });
+    }
+    // Only literal texts are evaluated here: "..." gives the text.
+    application->On(L"Evaluate", [](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
+      std::wstring text = args.at(0)->bstrVal;
+      if (!text.empty() && text[0] == L'=') text.erase(0, 1);
+      if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
+      r->vt = VT_BSTR;
+      r->bstrVal = SysAllocString(text.c_str());
+      return S_OK;
+    });
+  }
+};
+
+HRESULT Press(IDispatch* addin, const wchar_t* callback) {
+  DISPID id = 0;
+  LPOLESTR name = const_cast<LPOLESTR>(callback);
+  HRESULT hr = addin->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) return hr;
+  auto* control = new tallyx::testing::ScriptObject();
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_DISPATCH;
+  arg.pdispVal = control;
+  DISPPARAMS params{&arg, nullptr, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  hr = addin->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+  VariantClear(&result);
+  control->Release();
+  return hr;
+}
+
+bool PressRibbonButtons(const std::string& company) {
+  HMODULE dll = LoadLibraryW(L"tallyx64.dll");
+  Check(dll != nullptr, "the add-in loads");
+  if (!dll) return false;
+  using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+  auto get = reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(dll, "DllGetClassObject")));
+  IClassFactory* factory = nullptr;
+  IDispatch* addin = nullptr;
+  if (!get || FAILED(get(CLSID_Tallyx10, IID_IClassFactory, reinterpret_cast<void**>(&factory))) ||
+      FAILED(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&addin)))) {
+    Check(false, "the add-in object is made");
+    if (factory) factory->Release();
+    return false;
+  }
+  factory->Release();
+  IDTExtensibility2* connection = nullptr;
+  addin->QueryInterface(tallyx::addin::kIidExtensibility2, reinterpret_cast<void**>(&connection));
+  FakeExcel excel;
+  Check(connection && connection->OnConnection(excel.application.get(), 0, addin, nullptr) == S_OK, "connects");
+  excel.formula = tallyx::platform::Utf16("=GLBalance(\"" + company + "\",\"1000000\",\"YEAR TO DATE\")");
+  excel.value = -3300.5;
+  const struct {
+    const wchar_t* callback;
+    const wchar_t* caption;
+  } buttons[] = {{L"TallyxViewTransactions", L"Transactions"}, {L"TallyxViewDetails", L"Account Details"}};
+  for (const auto& button : buttons) {
+    std::atomic<bool> seen{false}, stop{false};
+    std::thread watcher(CloseWhenShown, button.caption, &seen, &stop);
+    Check(Press(addin, button.callback) == S_OK, "the button's callback answers");
+    stop = true;
+    watcher.join();
+    Check(seen, "the button opens its window");
+  }
+  // A cell without a Tallyx formula: the commands return at once and show nothing.
+  excel.formula = L"=SUM(A1:A3)";
+  for (const auto& button : buttons) {
+    std::atomic<bool> seen{false}, stop{false};
+    std::thread watcher(CloseWhenShown, button.caption, &seen, &stop);
+    Check(Press(addin, button.callback) == S_OK, "the button's callback answers");
+    Sleep(500);
+    stop = true;
+    watcher.join();
+    Check(!seen, "no window for a formula the views do not show");
+  }
+  if (connection) {
+    connection->OnDisconnection(0, nullptr);
+    connection->Release();
+  }
+  addin->Release();
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {
-    std::printf("usage: tallyx_views_show details-gl|details-item|transactions COMPANY DONE_FILE\n");
+    std::printf("usage: tallyx_views_show details-gl|details-item|transactions|ribbon COMPANY DONE_FILE\n");
     return 2;
   }
   tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
@@ -139,6 +319,13 @@ int wmain(int argc, wchar_t** argv) {
   if (what == L"details-gl") ok = ShowDetails(company, tallyx::formula::kGLBalance, "1000000", done_file, false);
   if (what == L"details-item") ok = ShowDetails(company, tallyx::formula::kICItem, "KOFFIE01", done_file, true);
   if (what == L"transactions") ok = ShowTransactions(company, done_file);
+  if (what == L"ribbon") {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ok = PressRibbonButtons(company);
+    CoUninitialize();
+    std::printf("READY\n");
+    std::fflush(stdout);
+  }
   ok = ok && g_checks_ok;
   std::printf(ok ? "PASS\n" : "FAIL\n");
   return ok ? 0 : 1;
