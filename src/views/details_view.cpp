@@ -121,17 +121,20 @@ std::string CurrencyText(PastelFile* accfcurr, int number, const char* home) {
   return std::to_string(number) + " - " + name;
 }
 
-std::string NormalTerms(PastelFile* accprmdc, int month_terms, int terms_days) {
+// A file that may not be open: its accessors then give neutral values.
+const PastelFile& OrAbsent(const PastelFile* file, FileId id) { return file ? *file : PastelFile::Absent(id); }
+
+std::string NormalTerms(const PastelFile& accprmdc, int month_terms, int terms_days) {
   if (month_terms == 0) return std::to_string(terms_days) + " days";
-  const pastel::Accprmdc p(*accprmdc);
+  const pastel::Accprmdc p(accprmdc);
   const int days = terms_days == 0 ? 30 : p.AgeingDays(terms_days);
   return std::to_string(days) + " day(s)" +
          (p.TermsKind(terms_days) == "I" ? " from invoice date " : " from end of period ");
 }
 
-std::string EarlyTerms(PastelFile* accprmdc, int settlement) {
+std::string EarlyTerms(const PastelFile& accprmdc, int settlement) {
   if (settlement == 0) return "<None>";
-  const pastel::Accprmdc p(*accprmdc);
+  const pastel::Accprmdc p(accprmdc);
   return Fixed(p.SettlementPct(settlement) / 100.0, 2) + "% if paid in " +
          std::to_string(p.SettlementDaysOf(settlement)) + " days " +
          (p.SettlementKind(settlement) == "I" ? " from Invoice date " : " from end of period");
@@ -567,12 +570,14 @@ void DetailsView::FillCustomer(const std::string& entry) {
 
   DetailSection terms{"Terms", {}};
   terms.items.push_back(Choice("Terms", {"Monthly Terms", "Day Based Terms"}, c.MonthTerms() == 0 ? 0 : 1));
-  terms.items.push_back(Text("Normal Terms", NormalTerms(accprmdc, c.MonthTerms(), c.TermsDays())));
-  terms.items.push_back(Text("Early Terms", EarlyTerms(accprmdc, c.SettlementTerms())));
+  terms.items.push_back(
+      Text("Normal Terms", NormalTerms(OrAbsent(accprmdc, FileId::kAccprmdc), c.MonthTerms(), c.TermsDays())));
+  terms.items.push_back(Text("Early Terms", EarlyTerms(OrAbsent(accprmdc, FileId::kAccprmdc), c.SettlementTerms())));
   terms.items.push_back(Choice("Interest From",
                                {"<NONE>", "One period after terms", "30 Days", "60 Days", "90 Days", "120 Days"},
                                c.InterestFrom() + 1));
-  terms.items.push_back(Text("Price List", pastel::PriceListNameOf(*accprmst, c.PriceList())));
+  terms.items.push_back(
+      Text("Price List", pastel::PriceListNameOf(OrAbsent(accprmst, FileId::kAccprmst), c.PriceList())));
   terms.items.push_back(Text("Invoice Discount %", Fixed(c.DiscountPct() / 100.0, 2)));
   terms.items.push_back(Text("Freight Method", Trimmed(c.Freight())));
   terms.items.push_back(Text("Ship / Deliver", Trimmed(c.Ship())));
@@ -580,7 +585,7 @@ void DetailsView::FillCustomer(const std::string& entry) {
   page_.sections.push_back(std::move(terms));
 
   DetailSection user{"User Defined", {}};
-  const pastel::Accprmdc p(*accprmdc);
+  const pastel::Accprmdc p(OrAbsent(accprmdc, FileId::kAccprmdc));
   for (int n = 1; n <= 5; ++n) user.items.push_back(Text(Trimmed(p.UserFieldName(n)), Trimmed(c.UserField(n))));
   page_.sections.push_back(std::move(user));
 
@@ -644,15 +649,16 @@ void DetailsView::FillSupplier(const std::string& entry) {
 
   DetailSection terms{"Terms", {}};
   terms.items.push_back(Choice("Terms", {"Monthly Terms", "Day Based Terms"}, s.MonthTerms() == 0 ? 0 : 1));
-  terms.items.push_back(Text("Normal Terms", NormalTerms(accprmdc, s.MonthTerms(), s.TermsDays())));
-  terms.items.push_back(Text("Early Terms", EarlyTerms(accprmdc, s.SettlementTerms())));
+  terms.items.push_back(
+      Text("Normal Terms", NormalTerms(OrAbsent(accprmdc, FileId::kAccprmdc), s.MonthTerms(), s.TermsDays())));
+  terms.items.push_back(Text("Early Terms", EarlyTerms(OrAbsent(accprmdc, FileId::kAccprmdc), s.SettlementTerms())));
   terms.items.push_back(Text("Freight Method", Trimmed(s.Freight())));
   terms.items.push_back(Text("Ship / Deliver", Trimmed(s.Ship())));
   terms.items.push_back(Text("Credit Limit", std::to_string(s.CreditLimit())));
   page_.sections.push_back(std::move(terms));
 
   DetailSection user{"User Defined", {}};
-  const pastel::Accprmdc p(*accprmdc);
+  const pastel::Accprmdc p(OrAbsent(accprmdc, FileId::kAccprmdc));
   for (int n = 1; n <= 5; ++n) user.items.push_back(Text(Trimmed(p.UserFieldName(n)), Trimmed(s.UserField(n))));
   page_.sections.push_back(std::move(user));
 
@@ -755,7 +761,8 @@ void DetailsView::FillItem(const std::string& entry) {
       page_.store_index < page_.store_codes.size() ? page_.store_codes[page_.store_index].substr(0, 3) : "";
   PastelFile* accprmst = session_.Loaded(FileId::kAccprmst);
   pastel::ReadParameterRecord(accprmst);
-  const pastel::Accprmst params(*accprmst);
+  const PastelFile& prmst = OrAbsent(accprmst, FileId::kAccprmst);
+  const pastel::Accprmst params(prmst);
   const int qty_decimals = Decimals(params.DecimalPlaces(0));
   const int price_decimals = Decimals(params.DecimalPlaces(1));
   const int cost_decimals = Decimals(params.DecimalPlaces(2));
@@ -812,7 +819,7 @@ void DetailsView::FillItem(const std::string& entry) {
         gp = ex - s.Cost(13);
         pct = gp / ex * 100;
       }
-      grid.AddRow({Label(pastel::PriceListNameOf(*accprmst, n)), NonZero(ex), NonZero(inc), NonZero(gp), NonZero(pct)});
+      grid.AddRow({Label(pastel::PriceListNameOf(prmst, n)), NonZero(ex), NonZero(inc), NonZero(gp), NonZero(pct)});
     }
     return grid;
   };

@@ -54,6 +54,8 @@ json Company() {
            {"accPrd.dat",
             {{{"ItemCode", "PIC"}, {"Description", "Pictured"}, {"Picture", "..\\..\\hammer.png"}},
              {{"ItemCode", "NOPIC"}, {"Description", "Plain"}}}},
+           {"accmasc.dat", {{{"SupplierCode", "S1"}}}},
+           {"accstklk.dat", json::array()},
            {"accstore.dat", {{{"StoreCode", "001"}, {"Name", "Main"}}, {{"StoreCode", "002"}, {"Name", "Branch"}}}},
            {"accstkst.dat",
             {{{"ItemCode", "PIC"}, {"StoreCode", "001"}, {"OpeningQty", 5}, {"Purchases", {3}}, {"Sales", {1}}},
@@ -92,8 +94,8 @@ TEST_F(DetailsViewTest, EntryListsAreReadAsTheFunctionsReadThem) {
       {formula::kGLFin, "b3", {"2000000"}},  // read upper-cased, as GLFin reads it
       {formula::kGLFin, "X3", {}},
       {formula::kSLCatBalance, "1", {"C1", "C2"}},
-      {formula::kSLBalance, "c1..c2", {"C1..C2"}},  // no numeric range: kept as written
-      {formula::kSLBalance, "000001..000003", {"000001", "000002", "000003"}},
+      {formula::kSLBalance, "c1..c2", {}},                       // no numeric range: the functions read nothing
+      {formula::kSLBalance, "000001..000003", {"1", "2", "3"}},  // members are numbers, as the functions read
   };
   for (const auto& c : cases) {
     Open(c.code, c.account);

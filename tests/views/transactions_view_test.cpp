@@ -123,6 +123,7 @@ json Company() {
         {{"CostCode", "J0001"}, {"AccountCode", "1000000"}, {"Period", -1}, {"Amount", 5}},
         {{"CostCode", "J0001"}, {"AccountCode", "3000000"}, {"Period", 2}, {"Amount", 40}}}},
   };
+  files["acctrn.dat"][13]["CurrencyNo"] = 1;  // customer B's entry is in dollars
   // Customer A's stock entry is in its balance but not its sales.
   files["accmasd.dat"][0]["BalanceThisYear"] = Months({1140, -467});
   files["accmas.dat"][5]["ThisYear"] = Months({1200, -467});
@@ -204,7 +205,7 @@ TEST_F(TransactionsViewTest, RowsAndOpeningRowMakeTheFigure) {
       {"GLFin", {"i5", "5", "5", "0"}, Measure::kAmount, 1, false},
       {"GLRep", {"1", "1", "1", "1"}, Measure::kAmount, 3, false},
       {"SLBalance", {"A", "YEAR TO DATE 2"}, Measure::kStored, 3, false},
-      {"SLBalance", {"A,B", "MONTH 1"}, Measure::kStored, 2, true},
+      {"SLBalance", {"A,B", "MONTH 2"}, Measure::kStored, 3, true},  // A's period 2 and the balance before
       {"SLSales", {"A", "YEAR TO DATE 2"}, Measure::kAmount, 1, false},
       {"SLCatBalance", {"1", "YEAR TO DATE 2"}, Measure::kStored, 4, false},
       {"SLCatSales", {"1", "YEAR TO DATE 1"}, Measure::kAmount, 2, false},
