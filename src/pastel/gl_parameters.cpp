@@ -25,12 +25,17 @@ std::string Accprmgl::EntryTypeName(int n) const {
   return platform::TrimBlanks(fr::Text(f_, "EntryTypeName", n));
 }
 
-bool Accprmgl::IsBankEntryType(int type) const {
-  for (int slot = 1; slot <= kBankSlots; ++slot) {
-    const int b = BankEntryType(slot);
+bool BankEntryTypes::Contains(int type) const {
+  for (int b : slots) {
     if (b != 0 && (type == b || type == b + 1)) return true;
   }
   return false;
+}
+
+BankEntryTypes Accprmgl::BankEntryTypes() const {
+  pastel::BankEntryTypes types;
+  for (int slot = 1; slot <= kBankSlots; ++slot) types.slots[static_cast<size_t>(slot - 1)] = BankEntryType(slot);
+  return types;
 }
 
 std::string Accprmgl::CompanyName() const { return platform::TrimBlanks(fr::Text(f_, "CompanyName")); }

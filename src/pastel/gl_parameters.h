@@ -3,6 +3,7 @@
 // (calendar.h). Accessors follow the accessor convention of PastelFile.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "pastel/pastel_file.h"
@@ -11,6 +12,14 @@ namespace tallyx::pastel {
 
 inline constexpr int kBankSlots = 30;
 inline constexpr int kEntryTypeNames = 90;
+
+// The cash-book entry types of the 30 banks: a type t is a bank type when some non-empty slot holds b with
+// t = b or t = b + 1 (receipts and payments). Empty slots (0) never match, so types 0 and 1 are not bank
+// types merely because slots are unused.
+struct BankEntryTypes {
+  std::array<int, kBankSlots> slots{};
+  bool Contains(int type) const;
+};
 
 // TACCPRMGL: the parameter record loaded in `file`.
 class Accprmgl {
@@ -22,9 +31,8 @@ class Accprmgl {
   int BankEntryType(int slot) const;  // slots 1..30; 0 marks an empty slot
   // The trimmed name of entry type n (1..90); "" outside that range.
   std::string EntryTypeName(int n) const;
-  // A cash-book entry type: some non-empty bank slot holds b with t = b or t = b + 1 (receipts and
-  // payments). Empty slots never match, so type 0 and 1 are not bank types merely because slots are unused.
-  bool IsBankEntryType(int type) const;
+  pastel::BankEntryTypes BankEntryTypes() const;
+  bool IsBankEntryType(int type) const { return BankEntryTypes().Contains(type); }
   std::string CompanyName() const;
   std::string Address(int line) const;  // lines 1..5, trimmed on the right
   std::string Info(int line) const;

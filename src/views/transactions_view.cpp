@@ -47,7 +47,7 @@ class RowWriter {
     customer_control_ = p.CustomerControlAccount();
     supplier_control_ = p.SupplierControlAccount();
     for (int n = 1; n <= pastel::kEntryTypeNames; ++n) names_[n] = p.EntryTypeName(n);
-    for (int slot = 1; slot <= pastel::kBankSlots; ++slot) banks_[slot - 1] = p.BankEntryType(slot);
+    banks_ = p.BankEntryTypes();
   }
 
   const std::string& customer_control() const { return customer_control_; }
@@ -56,13 +56,7 @@ class RowWriter {
   std::string EntryTypeName(int type) const {
     return type >= 1 && type <= pastel::kEntryTypeNames ? names_[type] : std::string();
   }
-  // The same rule as pastel::Accprmgl::IsBankEntryType, over the slots read once.
-  bool IsBankEntryType(int type) const {
-    for (int b : banks_) {
-      if (b != 0 && (type == b || type == b + 1)) return true;
-    }
-    return false;
-  }
+  bool IsBankEntryType(int type) const { return banks_.Contains(type); }
 
   // Adds the row of the transaction loaded in `acctrn` (the common row layout); returns its stored amount.
   double Add(dialogs::GridModel& grid, const PastelFile& acctrn, bool gl_display) {
@@ -104,7 +98,7 @@ class RowWriter {
   PastelFile* accfcurr_;
   std::string customer_control_, supplier_control_;
   std::array<std::string, pastel::kEntryTypeNames + 1> names_;
-  std::array<int, pastel::kBankSlots> banks_{};
+  pastel::BankEntryTypes banks_;
   std::map<int, std::string> currencies_;
 };
 
