@@ -188,6 +188,7 @@ GLRange CategoryRange(const formula::TransactionsInputs& in, GLRange range) {
 void ListGeneralLedger(ListingContext& context) {
   const auto& in = context.inputs;
   pastel::Session& s = context.session;
+  SetTotalColumns(context.grid, {kAmount, kTax});
   pastel::FileGuard files(s);
   if (!OpenAll(files, {FileId::kAccmas})) return;
   PastelFile* accmas = s.Loaded(FileId::kAccmas);
@@ -233,7 +234,6 @@ void ListGeneralLedger(ListingContext& context) {
   if (in.FunctionType == formula::kGLBalance || in.FunctionType == formula::kCBBalance) {
     AddBalanceOpening(context, listed, in.FormulaResult);
   }
-  SetTotalColumns(context.grid, {kAmount, kTax});
 }
 
 namespace {
@@ -247,6 +247,7 @@ void ListLedger(ListingContext& context, LedgerKind kind, const AgeingEntry& age
   pastel::Session& s = context.session;
   const bool customers = kind == LedgerKind::kCustomers;
   const int code = in.FunctionType;
+  SetTotalColumns(context.grid, {kAmount, kTax});
   pastel::FileGuard files(s);
   std::vector<std::string> entries;
   if (code == formula::kSLCatBalance || code == formula::kSLCatSales) {
@@ -303,7 +304,6 @@ void ListLedger(ListingContext& context, LedgerKind kind, const AgeingEntry& age
   if (code == formula::kSLBalance || code == formula::kPLBalance) {
     AddBalanceOpening(context, listed, code == formula::kPLBalance ? -in.FormulaResult : in.FormulaResult);
   }
-  SetTotalColumns(context.grid, {kAmount, kTax});
 }
 
 }  // namespace
@@ -321,6 +321,7 @@ void ListSuppliers(ListingContext& context, const AgeingEntry& ageing) {
 void ListJobCosts(ListingContext& context) {
   const auto& in = context.inputs;
   pastel::Session& s = context.session;
+  SetTotalColumns(context.grid, {kAmount, kTax});
   const AccountList list = formula::GLAccountList(in.AccountText, context.code_width);
   // The listing tests each transaction against the list and never expands it, so the entries as written
   // are what is counted.
@@ -350,7 +351,6 @@ void ListJobCosts(ListingContext& context) {
       if (test.Matches(functions::JobTransactionAccount(f, carry, carried, accmasc))) rows.Add(context.grid, f, false);
     });
   }
-  SetTotalColumns(context.grid, {kAmount, kTax});
 }
 
 void ListCostCentre(ListingContext& context) {

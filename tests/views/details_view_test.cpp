@@ -52,7 +52,7 @@ json Company() {
              {{"CustomerCode", "C1"}, {"Name", "First"}, {"CategoryNo", 1}, {"OpenItem", 1}},
              {{"CustomerCode", "C9"}, {"CategoryNo", 2}}}},
            {"accPrd.dat",
-            {{{"ItemCode", "PIC"}, {"Description", "Pictured"}, {"Picture", "..\\..\\hammer.png"}},
+            {{{"ItemCode", "PIC"}, {"Description", "Pictured"}, {"Picture", "..\\..\\pic.png"}},
              {{"ItemCode", "NOPIC"}, {"Description", "Plain"}}}},
            {"accmasc.dat", {{{"SupplierCode", "S1"}}}},
            {"accstklk.dat", json::array()},
@@ -171,7 +171,8 @@ TEST_F(DetailsViewTest, PicturesStayInTheImagesFolderAndAreClearedBetweenItems) 
   DetailsView& v = Open(formula::kICStock, "PIC, NOPIC");
   ASSERT_EQ(v.entries().size(), 2u);
   const std::string picture = v.page().picture;
-  EXPECT_EQ(picture.substr(picture.size() - std::string("Images/hammer.png").size()), "Images/hammer.png");
+  ASSERT_GT(picture.size(), std::string("Images/pic.png").size());
+  EXPECT_EQ(picture.substr(picture.size() - std::string("Images/pic.png").size()), "Images/pic.png");
   EXPECT_EQ(picture.find(".."), std::string::npos);
   v.Show(1);
   EXPECT_EQ(v.page().picture, "");

@@ -312,6 +312,7 @@ TEST(TransactionsViewVersion1, MainAccountTakesEverySubAccount) {
         {{"AccountCode", "100001"}, {"FinCategory", 85}},
         {{"AccountCode", "100100"}, {"FinCategory", 85}}}},
       {"acctrn.dat", {Trn("G", "100001", 101, 7), Trn("G", "100100", 101, 11), Trn("G", "101000", 101, 5)}},
+      {"accfcurr.dat", json::array()},
   };
   DataSetFixture data(DataSetFixture::Company(1, files));
   pastel::Session session(&btrieve::EngineBtrCall);
