@@ -18,6 +18,7 @@
 #include "btrieve/engine.h"
 #include "floor.h"
 #include "formula/function_codes.h"
+#include "views/transaction_grid.h"
 #include "views/transactions_view.h"
 
 namespace tallyx {
