@@ -18,6 +18,7 @@ json Company() {
   return DataSetFixture::Company(
       20,
       {{"accprmgl.dat", {parameters}},
+       {"accfcurr.dat", json::array()},
        {"accmas.dat", {{{"AccountCode", "1000000"}, {"FinCategory", 5}, {"ThisYear", {100}}, {"LastYear", {50}}}}},
        {"acctrn.dat",
         {{{"LedgerType", "G"}, {"AccountCode", "1000000"}, {"Period", 1}, {"Amount", 30}, {"TranDate", "2024-03-15"}},
@@ -37,7 +38,7 @@ TEST(DrillCommand, TransactionsAsJsonAndText) {
   const json out = json::parse(r.out);
   EXPECT_EQ(out["title"], "Transactions - Formula result = 150.00");
   EXPECT_EQ(out["columns"].size(), 15u);
-  ASSERT_EQ(out["rows"].size(), 2u);
+  ASSERT_EQ(out["rows"].size(), 2u) << r.out;
   EXPECT_EQ(out["rows"][1]["Reference"], "R1");
   EXPECT_EQ(out["rows"][1]["Amount"], 100);
   EXPECT_EQ(out["rows"][1]["Date"], "2025-03-15");
