@@ -266,7 +266,7 @@ bool PressRibbonButtons(const std::string& company) {
     return false;
   }
   factory->Release();
-  IDTExtensibility2* connection = nullptr;
+  tallyx::addin::IDTExtensibility2* connection = nullptr;
   addin->QueryInterface(tallyx::addin::kIidExtensibility2, reinterpret_cast<void**>(&connection));
   FakeExcel excel;
   Check(connection && connection->OnConnection(excel.application.get(), 0, addin, nullptr) == S_OK, "connects");
