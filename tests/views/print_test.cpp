@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "views/layout_editor.h"
 #include "views/print_layout.h"
 #include "views/print_plan.h"
 #include "views/print_table.h"
@@ -147,6 +148,46 @@ TEST(PrintPlanTest, AnEmptyListingPrintsItsHeadings) {
                                         FillPrintTable(grid, PrintTableKind::kTransactions), {}, GridCaptions(grid));
   ASSERT_EQ(plan.pages.size(), 1u);
   EXPECT_NE(PlanAsText(plan).find("Reference"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tallyx::views
+
+namespace tallyx::views {
+namespace {
+
+TEST(LayoutEditorTest, EditsAndSavesWhatThePrinterCanLayOut) {
+  testing::TempDir dir;
+  const std::string path = dir.dir() + "/" + kPrintLayoutFileName;
+  LayoutEditor editor(path, DefaultPrintLayout(PrintTableKind::kTransactions));
+  const std::string first = editor.layout().columns[0].field, second = editor.layout().columns[1].field;
+  EXPECT_TRUE(editor.Move(1, -1));
+  EXPECT_FALSE(editor.Move(0, -1));
+  EXPECT_FALSE(editor.Move(editor.layout().columns.size() - 1, 1));
+  EXPECT_FALSE(editor.SetFontSize(0));
+  EXPECT_FALSE(editor.SetWidth(0, -5));
+  EXPECT_FALSE(editor.SetCaption(99, "x"));
+  EXPECT_TRUE(editor.SetCaption(0, "Acc <No>"));
+  EXPECT_TRUE(editor.SetTotal(0, true));
+  EXPECT_TRUE(editor.SetVisible(2, false));
+  editor.SetLandscape(false);
+  EXPECT_TRUE(editor.changed());
+  EXPECT_FALSE(editor.Save());
+  EXPECT_FALSE(editor.changed());
+
+  const LoadedLayout saved = LoadPrintLayout(path, PrintTableKind::kTransactions);
+  ASSERT_TRUE(saved.from_file);
+  EXPECT_EQ(saved.layout.columns[0].field, second);
+  EXPECT_EQ(saved.layout.columns[1].field, first);
+  EXPECT_EQ(saved.layout.columns[0].caption, "Acc <No>");
+  EXPECT_TRUE(saved.layout.columns[0].total);
+  EXPECT_FALSE(saved.layout.columns[2].visible);
+  EXPECT_FALSE(saved.layout.landscape);
+
+  LayoutEditor nowhere(dir.dir() + "/no/such/" + kPrintLayoutFileName, saved.layout);
+  const auto failed = nowhere.Save();
+  ASSERT_TRUE(failed);
+  EXPECT_NE(failed->text.find("could not be saved"), std::string::npos);
 }
 
 }  // namespace
