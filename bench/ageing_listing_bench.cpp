@@ -127,10 +127,16 @@ const dialogs::GridModel& BigGrid() {
   static const dialogs::GridModel grid = [] {
     dialogs::GridModel g = views::MakeTransactionGrid();
     for (int i = 0; i < kTransactions; ++i) {
-      g.AddRow({dialogs::GridCell::Text("INV" + std::to_string(i)), dialogs::GridCell::Text(kCustomer),
-                dialogs::GridCell::Date({2026, 12, 1 + i % 28}), dialogs::GridCell::Number(i * 0.01),
-                dialogs::GridCell::Number(1.5), dialogs::GridCell::Text("Sale of goods, order " + std::to_string(i)),
-                {}, {}, {}, dialogs::GridCell::Text("Home currency")});
+      g.AddRow({dialogs::GridCell::Text("INV" + std::to_string(i)),
+                dialogs::GridCell::Text(kCustomer),
+                dialogs::GridCell::Date({2026, 12, 1 + i % 28}),
+                dialogs::GridCell::Number(i * 0.01),
+                dialogs::GridCell::Number(1.5),
+                dialogs::GridCell::Text("Sale of goods, order " + std::to_string(i)),
+                {},
+                {},
+                {},
+                dialogs::GridCell::Text("Home currency")});
     }
     views::SetTotalColumns(g, {views::kAmount, views::kTax});
     return g;

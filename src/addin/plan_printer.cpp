@@ -51,9 +51,12 @@ void DrawPlanPage(HDC dc, const views::PrintPlan& plan, size_t page, double dots
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
     HGDIOBJ old = SelectObject(dc, font);
     RECT box = {left + Round(t.x * dots_per_mm_x), top + Round(t.y * dots_per_mm_y),
-                left + Round((t.x + t.width) * dots_per_mm_x) - Round(dots_per_mm_x), top + Round((t.y + t.height) * dots_per_mm_y)};
+                left + Round((t.x + t.width) * dots_per_mm_x) - Round(dots_per_mm_x),
+                top + Round((t.y + t.height) * dots_per_mm_y)};
     UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER;
-    format |= t.align == dialogs::CellAlign::kRight ? DT_RIGHT : t.align == dialogs::CellAlign::kCenter ? DT_CENTER : DT_LEFT;
+    format |= t.align == dialogs::CellAlign::kRight    ? DT_RIGHT
+              : t.align == dialogs::CellAlign::kCenter ? DT_CENTER
+                                                       : DT_LEFT;
     const std::wstring text = platform::Utf16(t.text);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format);  // DrawText clips to the box
     SelectObject(dc, old);

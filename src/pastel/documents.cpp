@@ -151,40 +151,12 @@ int WalkAccountItemLines(PastelFile* accHistl, std::string_view account_code, st
       visit);
 }
 
-int WalkItemLines(PastelFile* accHistl, std::string_view item_code, const std::function<bool(const PastelFile&)>& visit) {
-  if (accHistl == nullptr) return 0;
-  bool go_on = true;
-  return Walk(
-      accHistl, 0, [&](PastelFile& f) { f.SetKeyText(item_code, 0, kItemCodeWidth); },
-      [&](const PastelFile&) { return go_on; }, [&](const PastelFile& f) { go_on = visit(f); });
-}
-
 int WalkSalesCodeLines(PastelFile* accHistl, std::string_view sales_code, const RecordVisitor& visit) {
   if (accHistl == nullptr) return 0;
   const std::string wanted = platform::TrimBlanks(sales_code);
   return Walk(
       accHistl, 3, [&](PastelFile& f) { f.SetKeyText(sales_code, 0, 5); },
       [&](const PastelFile& f) { return platform::TrimBlanks(HistoryLine(f).SalesCode()) == wanted; }, visit);
-}
-
-int WalkDocumentsOfType(PastelFile* accHisth, int type, const RecordVisitor& visit) {
-  if (accHisth == nullptr) return 0;
-  return Walk(
-      accHisth, 5, [&](PastelFile& f) { f.SetKeyInteger(type, 0, 2); },
-      [&](const PastelFile& f) { return HistoryHeader(f).DocType() == type; }, visit);
-}
-
-int WalkDocumentLines(PastelFile* accHistl, int type, std::string_view number, const RecordVisitor& visit) {
-  if (accHistl == nullptr || type == 0) return 0;
-  const std::string wanted = platform::TrimBlanks(number);
-  int visited = 0;
-  for (int16_t status = FirstDocumentLine(accHistl, type, number); status == 0; status = accHistl->GetNext()) {
-    const HistoryLine line(*accHistl);
-    if (line.DocType() != type || platform::TrimBlanks(line.DocNumber()) != wanted) break;
-    visit(*accHistl);
-    ++visited;
-  }
-  return visited;
 }
 
 }  // namespace tallyx::pastel

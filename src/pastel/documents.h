@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -119,15 +118,7 @@ int WalkLedgerTransactions(PastelFile* acctrn, char ledger, std::string_view acc
 int WalkAccountItemLines(PastelFile* accHistl, std::string_view account_code, std::string_view item_code,
                          const RecordVisitor& visit);
 
-// The history lines of one item: accHistl.dat key 0 from the item code padded to 15, in key order, while
-// `visit` answers true. Returns the number of lines visited.
-int WalkItemLines(PastelFile* accHistl, std::string_view item_code, const std::function<bool(const PastelFile&)>& visit);
 // The history lines of one sales code: key 3 from the code padded to 5, while the line's sales code, trimmed,
 // equals the code, trimmed.
 int WalkSalesCodeLines(PastelFile* accHistl, std::string_view sales_code, const RecordVisitor& visit);
-// The document headers of one type: accHisth.dat key 5 from the type, while the header's type equals it.
-int WalkDocumentsOfType(PastelFile* accHisth, int type, const RecordVisitor& visit);
-// The lines of one document: accHistl.dat key 9 by type and number (get equal), while both match.
-int WalkDocumentLines(PastelFile* accHistl, int type, std::string_view number, const RecordVisitor& visit);
-
 }  // namespace tallyx::pastel

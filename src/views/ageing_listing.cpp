@@ -254,8 +254,8 @@ class AgeingRun {
         row.total += pool;
         pool = 0;
         row.date = kPartlyPaidDate;
-        const auto place = std::upper_bound(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(i), row,
-                                            EarlierDate);
+        const auto place =
+            std::upper_bound(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(i), row, EarlierDate);
         std::rotate(place, table.begin() + static_cast<std::ptrdiff_t>(i),
                     table.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       } else {

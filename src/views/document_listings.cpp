@@ -11,6 +11,7 @@
 #include "pastel/documents.h"
 #include "pastel/gl.h"
 #include "pastel/inventory.h"
+#include "pastel/job_documents.h"
 #include "pastel/sales_codes.h"
 #include "platform/text.h"
 #include "views/document_columns.h"
@@ -98,14 +99,16 @@ void ListUnpostedDocuments(ListingContext& c) {
         if (pastel::FindSupplier(accmasc, account) == 0) account_name = TrimBlanks(pastel::Accmasc(*accmasc).Name());
       }
       PastelFile* accsale = s.Loaded(FileId::kAccsale);
-      const std::string salesman =
-          pastel::FindSalesCode(accsale, TrimBlanks(line.SalesCode())) == 0 ? TrimBlanks(pastel::Accsale(*accsale).Name()) : "";
+      const std::string salesman = pastel::FindSalesCode(accsale, TrimBlanks(line.SalesCode())) == 0
+                                       ? TrimBlanks(pastel::Accsale(*accsale).Name())
+                                       : "";
       PastelFile* accstore = s.Loaded(FileId::kAccstore);
       const std::string store_name =
           pastel::FindStore(accstore, store) == 0 ? TrimBlanks(pastel::Accstore(*accstore).Name()) : "";
       PastelFile* accjcode = s.Loaded(FileId::kAccjcode);
-      const std::string job =
-          pastel::FindJobCode(accjcode, TrimBlanks(line.CostCode())) == 0 ? TrimBlanks(pastel::JobCode(*accjcode).Description()) : "";
+      const std::string job = pastel::FindJobCode(accjcode, TrimBlanks(line.CostCode())) == 0
+                                  ? TrimBlanks(pastel::JobCode(*accjcode).Description())
+                                  : "";
       PastelFile* accicat = s.Loaded(FileId::kAccicat);
       const std::string category_name = pastel::FindInventoryCategory(accicat, category) == 0
                                             ? TrimBlanks(pastel::Accicat(*accicat).Description())

@@ -8,6 +8,7 @@
 #include "pastel/documents.h"
 #include "pastel/gl.h"
 #include "pastel/inventory.h"
+#include "pastel/job_documents.h"
 #include "pastel/openers.h"
 #include "platform/number_format.h"
 #include "platform/short_date.h"
@@ -22,7 +23,7 @@ using pastel::FileId;
 using pastel::PastelFile;
 using platform::TrimBlanks;
 
-const char* const kLineHeadings[] = {"Item Code", "Description", "Quantity", "Unit",        "Unit Price",
+const char* const kLineHeadings[] = {"Item Code", "Description", "Quantity",    "Unit",      "Unit Price",
                                      "Disc %",    "Tax/VAT",     "Total Price", "Net Price", "Home Value"};
 
 bool IsCustomerDocument(int type) { return (type >= 1 && type <= 5) || (type >= 101 && type <= 105); }

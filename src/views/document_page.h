@@ -21,8 +21,7 @@ inline constexpr int kDocumentPageWidth = 700;
 inline constexpr int kListPageWidth = 992;
 
 struct DocumentPageLine {
-  std::string item_code, description, quantity, unit, unit_price, discount_pct, tax, total_price, net_price,
-      home_value;
+  std::string item_code, description, quantity, unit, unit_price, discount_pct, tax, total_price, net_price, home_value;
 };
 
 struct DocumentPage {
@@ -30,9 +29,9 @@ struct DocumentPage {
   std::string doc_no, account_no, doc_date, doc_type;
   std::string address;  // the account's name, then its postal address, one line each
   std::string your_reference, sales_code, cost_code, due_date, freight_method, ship_deliver;
-  std::string deliver_to;  // "Deliver To: " and the delivery address
+  std::string deliver_to;                                                 // "Deliver To: " and the delivery address
   std::string overall_discount, amount, vat, total, discount, net_price;  // formatted with the currency symbol
-  std::string home_value_caption;                                          // "Home Value (R)"
+  std::string home_value_caption;                                         // "Home Value (R)"
   std::vector<DocumentPageLine> lines;
 };
 

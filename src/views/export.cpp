@@ -27,9 +27,8 @@ struct FormatInfo {
 };
 
 constexpr FormatInfo kFormats[] = {
-    {ExportFormat::kXlsx, "xlsx", ".xlsx"}, {ExportFormat::kDoc, "doc", ".doc"},
-    {ExportFormat::kXls, "xls", ".xls"},    {ExportFormat::kHtml, "html", ".html"},
-    {ExportFormat::kCsv, "csv", ".csv"},
+    {ExportFormat::kXlsx, "xlsx", ".xlsx"}, {ExportFormat::kDoc, "doc", ".doc"}, {ExportFormat::kXls, "xls", ".xls"},
+    {ExportFormat::kHtml, "html", ".html"}, {ExportFormat::kCsv, "csv", ".csv"},
 };
 
 // Decodes one UTF-8 sequence at `i`, advancing it; a byte that starts no valid sequence reads as itself
@@ -116,8 +115,9 @@ std::string CsvField(const ExportCell& cell, int decimals) {
   std::string text;
   switch (cell.value.kind()) {
     case CellKind::kNumber:
-      return std::isfinite(cell.value.number()) ? platform::FixedNumberText(cell.value.number(), decimals < 0 ? 10 : decimals)
-                                                : "";
+      return std::isfinite(cell.value.number())
+                 ? platform::FixedNumberText(cell.value.number(), decimals < 0 ? 10 : decimals)
+                 : "";
     case CellKind::kEmpty: return "";
     default: text = cell.text;
   }
@@ -180,8 +180,9 @@ std::optional<std::string> WriteXlsx(const ExportTable& table, const std::string
         case CellKind::kEmpty: break;
         case CellKind::kNumber:
           if (std::isfinite(v.number())) {
-            worksheet_write_number(ws, r, col, v.number(),
-                                   table.columns[c].decimals == 2 ? (totals ? money_bold : money) : (totals ? bold : nullptr));
+            worksheet_write_number(
+                ws, r, col, v.number(),
+                table.columns[c].decimals == 2 ? (totals ? money_bold : money) : (totals ? bold : nullptr));
           }
           break;
         case CellKind::kDate: {
@@ -313,12 +314,12 @@ std::string CsvText(const ExportTable& table) {
 }
 
 std::string HtmlText(const ExportTable& table) {
-  std::string out =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + XmlEscape(table.title) +
-      "</title>\n<style>table{border-collapse:collapse}th,td{border:1px solid #999;padding:2px 6px;"
-      "white-space:nowrap}tfoot td{font-weight:bold}</style>\n</head>\n<body>\n<h1>" +
-      XmlEscape(table.title) + "</h1>\n<table>\n<thead><tr>";
-  for (const ExportColumn& c : table.columns) out += "<th" + std::string(HtmlAlign(c.align)) + ">" + XmlEscape(c.caption) + "</th>";
+  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + XmlEscape(table.title) +
+                    "</title>\n<style>table{border-collapse:collapse}th,td{border:1px solid #999;padding:2px 6px;"
+                    "white-space:nowrap}tfoot td{font-weight:bold}</style>\n</head>\n<body>\n<h1>" +
+                    XmlEscape(table.title) + "</h1>\n<table>\n<thead><tr>";
+  for (const ExportColumn& c : table.columns)
+    out += "<th" + std::string(HtmlAlign(c.align)) + ">" + XmlEscape(c.caption) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
   auto row = [&](const std::vector<ExportCell>& cells) {
     out += "<tr>";
@@ -406,7 +407,10 @@ std::string SpreadsheetXmlText(const ExportTable& table) {
             out += "<Cell/>";
             break;
           }
-          out += std::string("<Cell") + (totals ? " ss:StyleID=\"total\"" : money ? " ss:StyleID=\"money\"" : "") +
+          out += std::string("<Cell") +
+                 (totals  ? " ss:StyleID=\"total\""
+                  : money ? " ss:StyleID=\"money\""
+                          : "") +
                  "><Data ss:Type=\"Number\">" + platform::ShortestNumberText(v.number()) + "</Data></Cell>";
           break;
         case CellKind::kDate:
@@ -448,11 +452,15 @@ std::optional<std::string> WriteExport(const ExportTable& table, ExportFormat fo
       return "This build cannot write Excel workbooks; choose another file type.";
 #endif
     }
-    case ExportFormat::kDoc: return platform::WriteFileReplacing(path, RtfText(table), &error) ? std::nullopt : std::optional(error);
+    case ExportFormat::kDoc:
+      return platform::WriteFileReplacing(path, RtfText(table), &error) ? std::nullopt : std::optional(error);
     case ExportFormat::kXls:
-      return platform::WriteFileReplacing(path, SpreadsheetXmlText(table), &error) ? std::nullopt : std::optional(error);
-    case ExportFormat::kHtml: return platform::WriteFileReplacing(path, HtmlText(table), &error) ? std::nullopt : std::optional(error);
-    case ExportFormat::kCsv: return platform::WriteFileReplacing(path, CsvText(table), &error) ? std::nullopt : std::optional(error);
+      return platform::WriteFileReplacing(path, SpreadsheetXmlText(table), &error) ? std::nullopt
+                                                                                   : std::optional(error);
+    case ExportFormat::kHtml:
+      return platform::WriteFileReplacing(path, HtmlText(table), &error) ? std::nullopt : std::optional(error);
+    case ExportFormat::kCsv:
+      return platform::WriteFileReplacing(path, CsvText(table), &error) ? std::nullopt : std::optional(error);
   }
   return "Unknown export format";
 }

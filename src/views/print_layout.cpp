@@ -10,8 +10,8 @@
 namespace tallyx::views {
 namespace {
 
-using nlohmann::json;
 using dialogs::CellAlign;
+using nlohmann::json;
 
 const char* AlignName(CellAlign a) {
   switch (a) {
@@ -82,20 +82,38 @@ PrintLayout DefaultPrintLayout(PrintTableKind kind) {
   const CellAlign L = CellAlign::kLeft, R = CellAlign::kRight;
   if (kind == PrintTableKind::kUnposted) {
     layout.columns = {
-        {"Reference", "", 18, L},      {"Account", "", 40, L},     {"Date", "", 18, L},
-        {"CurrencyTax", "", 22, L},    {"Description", "", 45, L}, {"BankAmount", "", 18, R, true},
-        {"Amount", "", 22, R, true},   {"Tax", "", 22, R, true},   {"ExchangeRate", "", 30, L},
-        {"EntryType", "", 30, L},      {"Currency", "", 30, L, false, false},
-        {"CostCode", "", 30, L, false, false}, {"Contra", "", 30, L, false, false},
-        {"BatchNumber", "", 30, L, false, false}, {"CurrencyAmount", "", 20, R, false, false},
+        {"Reference", "", 18, L},
+        {"Account", "", 40, L},
+        {"Date", "", 18, L},
+        {"CurrencyTax", "", 22, L},
+        {"Description", "", 45, L},
+        {"BankAmount", "", 18, R, true},
+        {"Amount", "", 22, R, true},
+        {"Tax", "", 22, R, true},
+        {"ExchangeRate", "", 30, L},
+        {"EntryType", "", 30, L},
+        {"Currency", "", 30, L, false, false},
+        {"CostCode", "", 30, L, false, false},
+        {"Contra", "", 30, L, false, false},
+        {"BatchNumber", "", 30, L, false, false},
+        {"CurrencyAmount", "", 20, R, false, false},
     };
   } else {
     layout.columns = {
-        {"Reference", "", 18, L},       {"Account", "", 24, L},        {"Date", "", 18, L},
-        {"Amount", "", 22, R, true},    {"Tax", "", 20, R, true},      {"Description", "", 52, L},
-        {"Currency", "", 22, L},        {"CostCode", "", 14, L},       {"Contra", "", 16, L},
-        {"EntryType", "", 30, L},       {"BatchNumber", "", 14, R},    {"BankAmount", "", 20, R, false, false},
-        {"CurrencyAmount", "", 20, R, false, false}, {"CurrencyTax", "", 20, R, false, false},
+        {"Reference", "", 18, L},
+        {"Account", "", 24, L},
+        {"Date", "", 18, L},
+        {"Amount", "", 22, R, true},
+        {"Tax", "", 20, R, true},
+        {"Description", "", 52, L},
+        {"Currency", "", 22, L},
+        {"CostCode", "", 14, L},
+        {"Contra", "", 16, L},
+        {"EntryType", "", 30, L},
+        {"BatchNumber", "", 14, R},
+        {"BankAmount", "", 20, R, false, false},
+        {"CurrencyAmount", "", 20, R, false, false},
+        {"CurrencyTax", "", 20, R, false, false},
         {"ExchangeRate", "", 16, R, false, false},
     };
   }
@@ -181,7 +199,8 @@ std::string PrintLayoutText(const PrintLayout& l) {
       {"footer", l.footer},
       {"paper", l.paper},
       {"orientation", l.landscape ? "landscape" : "portrait"},
-      {"margins", {{"left", l.margin_left}, {"top", l.margin_top}, {"right", l.margin_right}, {"bottom", l.margin_bottom}}},
+      {"margins",
+       {{"left", l.margin_left}, {"top", l.margin_top}, {"right", l.margin_right}, {"bottom", l.margin_bottom}}},
       {"font", {{"name", l.font}, {"size", l.font_size}}},
       {"columns", columns},
   };

@@ -41,7 +41,7 @@ struct PrintLayout {
   double font_size = 8;  // points
   std::vector<PrintColumn> columns;
 
-  double PaperWidth() const;   // mm, after orientation
+  double PaperWidth() const;  // mm, after orientation
   double PaperHeight() const;
 };
 
@@ -55,7 +55,7 @@ std::string PrintLayoutText(const PrintLayout& layout);
 
 struct LoadedLayout {
   PrintLayout layout;
-  bool from_file = false;    // read from the file
+  bool from_file = false;     // read from the file
   bool foreign_file = false;  // a file is there that is not a layout of ours
 };
 // The layout at `path`, or the default of `kind` when there is none or it is not ours.

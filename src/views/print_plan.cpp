@@ -49,8 +49,10 @@ double NumberOf(const GridCell& cell) {
 
 std::string ExpandPrintText(const std::string& text, const PrintVariables& vars, int page, int pages) {
   const std::map<std::string, std::string> values = {
-      {"ReportFullName", vars.ReportFullName}, {"_FunctionType", std::to_string(vars.FunctionType)},
-      {"Page", std::to_string(page)},         {"Pages", std::to_string(pages)},
+      {"ReportFullName", vars.ReportFullName},
+      {"_FunctionType", std::to_string(vars.FunctionType)},
+      {"Page", std::to_string(page)},
+      {"Pages", std::to_string(pages)},
       {"Date", vars.Date},
   };
   std::string out;
@@ -153,9 +155,8 @@ PrintPlan BuildPrintPlan(const PrintLayout& layout, const PrintTable& table, con
     PlanPage& p = plan.pages[static_cast<size_t>(n)];
     for (PlanText& t : p.texts) t.text = ExpandPrintText(t.text, vars, n + 1, pages);
     if (!layout.footer.empty()) {
-      p.texts.push_back({layout.margin_left, bottom, plan.paper_width - layout.margin_left - layout.margin_right,
-                         line, ExpandPrintText(layout.footer, vars, n + 1, pages), dialogs::CellAlign::kRight, false,
-                         size});
+      p.texts.push_back({layout.margin_left, bottom, plan.paper_width - layout.margin_left - layout.margin_right, line,
+                         ExpandPrintText(layout.footer, vars, n + 1, pages), dialogs::CellAlign::kRight, false, size});
     }
   }
   return plan;
@@ -175,23 +176,28 @@ std::function<std::string(const std::string&)> GridCaptions(const dialogs::GridM
 
 std::string PlanAsHtml(const PrintPlan& plan) {
   // Every text may come from the data set: escaped as the HTML export escapes it.
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Print</title>\n<style>"
-                    ".page{position:relative;border:1px solid #999;margin:8mm auto;background:#fff;overflow:hidden}"
-                    ".t{position:absolute;overflow:hidden;white-space:nowrap}.r{position:absolute;border-top:1px solid #000}"
-                    "body{background:#ddd;font-family:" +
-                    XmlEscape(plan.font) + ",sans-serif}</style>\n</head>\n<body>\n";
+  std::string out =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Print</title>\n<style>"
+      ".page{position:relative;border:1px solid #999;margin:8mm auto;background:#fff;overflow:hidden}"
+      ".t{position:absolute;overflow:hidden;white-space:nowrap}.r{position:absolute;border-top:1px solid #000}"
+      "body{background:#ddd;font-family:" +
+      XmlEscape(plan.font) + ",sans-serif}</style>\n</head>\n<body>\n";
   auto mm = [](double v) { return platform::FixedNumberText(v, 2) + "mm"; };
   for (const PlanPage& page : plan.pages) {
     out += "<div class=\"page\" style=\"width:" + mm(plan.paper_width) + ";height:" + mm(plan.paper_height) + "\">\n";
     for (const PlanText& t : page.texts) {
-      const char* align = t.align == dialogs::CellAlign::kRight ? "right" : t.align == dialogs::CellAlign::kCenter ? "center" : "left";
+      const char* align = t.align == dialogs::CellAlign::kRight    ? "right"
+                          : t.align == dialogs::CellAlign::kCenter ? "center"
+                                                                   : "left";
       out += "<div class=\"t\" style=\"left:" + mm(t.x) + ";top:" + mm(t.y) + ";width:" + mm(t.width) +
-             ";height:" + mm(t.height) + ";text-align:" + align + ";font-size:" + platform::FixedNumberText(t.font_size, 1) +
-             "pt" + (t.bold ? ";font-weight:bold" : "") + "\">";
+             ";height:" + mm(t.height) + ";text-align:" + align +
+             ";font-size:" + platform::FixedNumberText(t.font_size, 1) + "pt" + (t.bold ? ";font-weight:bold" : "") +
+             "\">";
       out += XmlEscape(t.text) + "</div>\n";
     }
     for (const PlanRule& r : page.rules) {
-      out += "<div class=\"r\" style=\"left:" + mm(r.x1) + ";top:" + mm(r.y) + ";width:" + mm(r.x2 - r.x1) + "\"></div>\n";
+      out +=
+          "<div class=\"r\" style=\"left:" + mm(r.x1) + ";top:" + mm(r.y) + ";width:" + mm(r.x2 - r.x1) + "\"></div>\n";
     }
     out += "</div>\n";
   }

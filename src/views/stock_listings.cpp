@@ -16,6 +16,7 @@
 #include "pastel/customers.h"
 #include "pastel/documents.h"
 #include "pastel/inventory.h"
+#include "pastel/job_documents.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
 #include "views/document_columns.h"
@@ -133,11 +134,10 @@ class StockRun {
   // Lists the lines of one item that pass the test, from the first line of the item in key order.
   void ListItem(const LineTest& test, const std::string& item_code, const std::string& store_code) {
     const std::string item = TrimBlanks(item_code), store = TrimBlanks(store_code);
+    // The walk itself stops at the first line of another item, where the line test would.
     pastel::WalkItemLines(c_.session.Loaded(FileId::kAcchistl), item_code, [&](const PastelFile& f) {
       const pastel::HistoryLine line(f);
-      const LineTest::Verdict v = test.Test(line, item, store);
-      if (v == LineTest::Verdict::kList) AddRow(line, item_code, store_code);
-      return v != LineTest::Verdict::kStop;
+      if (test.Test(line, item, store) == LineTest::Verdict::kList) AddRow(line, item_code, store_code);
     });
   }
 
@@ -147,8 +147,8 @@ class StockRun {
   void AddRow(const pastel::HistoryLine& line, const std::string& item_code, const std::string& store_code) {
     std::vector<GridCell> row(kTranColumnCount);
     row[kReference] = GridCell::Text(TrimBlanks(line.DocNumber()));
-    row[kAccount] = GridCell::Text(PadTo(item_code, pastel::kItemCodeWidth) + "/" +
-                                   PadTo(store_code, pastel::kStoreCodeWidth));
+    row[kAccount] =
+        GridCell::Text(PadTo(item_code, pastel::kItemCodeWidth) + "/" + PadTo(store_code, pastel::kStoreCodeWidth));
     row[kDate] = GridCell::Date(line.Date());
     row[kAmount] = GridCell::Number(line.Quantity());
     row[kTax] = GridCell::Number(line.UnitCost() * line.Quantity());

@@ -1,9 +1,10 @@
 // The ageing listing on a small ledger aged at 2026-12-31: balance-forward customers whose payments settle,
 // partly pay or exceed their invoices, an open-item customer whose first group starts with a payment, a
 // supplier, an account in a foreign currency, and terms whose stored ageing period is 0.
+#include "views/ageing_listing.h"
+
 #include <gtest/gtest.h>
 
-#include "views/ageing_listing.h"
 #include "views_fixture.h"
 
 namespace tallyx::views {
@@ -14,17 +15,18 @@ using testing::ColumnTexts;
 using testing::ListingFixture;
 
 json Master(const char* key, const char* code, int open_item, int month_terms, double balance, int currency = 0) {
-  return {{key, code},          {"OpenItem", open_item}, {"MonthTerms", month_terms}, {"TermsDays", 14},
-          {"CurrencyNo", currency}, {"BalanceThisYear", {balance}}};
+  return {{key, code},       {"OpenItem", open_item},  {"MonthTerms", month_terms},
+          {"TermsDays", 14}, {"CurrencyNo", currency}, {"BalanceThisYear", {balance}}};
 }
 
 json Trn(const char* ledger, const char* code, const char* ref, const char* date, double amount, double foreign = 0) {
-  return {{"LedgerType", ledger}, {"AccountCode", code}, {"Period", 112},           {"Reference", ref},
-          {"TranDate", date},     {"Amount", amount},    {"ForeignAmount", foreign}, {"Description", ref}};
+  return {{"LedgerType", ledger},     {"AccountCode", code}, {"Period", 112},
+          {"Reference", ref},         {"TranDate", date},    {"Amount", amount},
+          {"ForeignAmount", foreign}, {"Description", ref}};
 }
 
 json Item(const char* code, const char* kind, const char* group, const char* ref, const char* date, double amount) {
-  return {{"LedgerType", "D"}, {"AccountCode", code}, {"DocKind", kind},   {"GroupRef", group},
+  return {{"LedgerType", "D"}, {"AccountCode", code}, {"DocKind", kind}, {"GroupRef", group},
           {"Reference", ref},  {"DocDate", date},     {"Amount", amount}};
 }
 
@@ -45,16 +47,16 @@ json AgeingCompany() {
   trn.push_back(Trn("C", "S1", "GRN1", "2026-11-20", -500));  // 41 days
   trn.push_back(Trn("C", "S1", "PAY1", "2026-12-26", 200));
   json files = {
-      {"accmasd.dat", json::array({Master("CustomerCode", "BF", 0, 0, 550), Master("CustomerCode", "PART", 0, 0, 450),
-                                   Master("CustomerCode", "OVER", 0, 0, -150), Master("CustomerCode", "OI", 1, 0, 150),
-                                   Master("CustomerCode", "TERMS", 0, 1, 70),
-                                   Master("CustomerCode", "FX", 0, 0, 1000, 2)})},
+      {"accmasd.dat",
+       json::array({Master("CustomerCode", "BF", 0, 0, 550), Master("CustomerCode", "PART", 0, 0, 450),
+                    Master("CustomerCode", "OVER", 0, 0, -150), Master("CustomerCode", "OI", 1, 0, 150),
+                    Master("CustomerCode", "TERMS", 0, 1, 70), Master("CustomerCode", "FX", 0, 0, 1000, 2)})},
       {"accmasc.dat", json::array({Master("SupplierCode", "S1", 0, 0, -300)})},
       {"acctrn.dat", trn},
-      {"accoi.dat", json::array({Item("OI", "2", "G1", "PAY-G1", "2026-12-30", -50),
-                                 Item("OI", "1", "G1", "INV-G1", "2026-10-15", 150),
-                                 Item("OI", "1", "G2", "INV-G2", "2026-12-10", 80),
-                                 Item("OI", "2", "G2", "PAY-G2", "2026-12-20", -30)})},
+      {"accoi.dat",
+       json::array(
+           {Item("OI", "2", "G1", "PAY-G1", "2026-12-30", -50), Item("OI", "1", "G1", "INV-G1", "2026-10-15", 150),
+            Item("OI", "1", "G2", "INV-G2", "2026-12-10", 80), Item("OI", "2", "G2", "PAY-G2", "2026-12-20", -30)})},
       {"accHisth.dat", json::array()},
       {"accHistl.dat", json::array()},
       {"accprmdc.dat", json::array({json::object()})},  // every ageing period stored as 0

@@ -11,13 +11,13 @@
 
 namespace tallyx::testing {
 
-inline nlohmann::json DocLine(int type, const char* number, const char* item, int period, double quantity,
-                              double total, const char* store = "001", const char* account = "CUST1") {
-  return {{"DocType", type},      {"DocNumber", number},   {"ItemCode", item},     {"AccountCode", account},
-          {"SalesCode", "S1"},    {"LineType", 4},         {"Period", period},     {"Date", "2026-06-15"},
-          {"Description", number}, {"UnitCost", 5},        {"Quantity", quantity}, {"UnitPrice", 60},
-          {"DocUnitPrice", 50},   {"LineTotal", total},    {"NetValue", total},    {"StoreCode", store},
-          {"CostCode", "J1"},     {"LineTax", total * 0.15}, {"Unit", "EA"}};
+inline nlohmann::json DocLine(int type, const char* number, const char* item, int period, double quantity, double total,
+                              const char* store = "001", const char* account = "CUST1") {
+  return {{"DocType", type},       {"DocNumber", number},     {"ItemCode", item},     {"AccountCode", account},
+          {"SalesCode", "S1"},     {"LineType", 4},           {"Period", period},     {"Date", "2026-06-15"},
+          {"Description", number}, {"UnitCost", 5},           {"Quantity", quantity}, {"UnitPrice", 60},
+          {"DocUnitPrice", 50},    {"LineTotal", total},      {"NetValue", total},    {"StoreCode", store},
+          {"CostCode", "J1"},      {"LineTax", total * 0.15}, {"Unit", "EA"}};
 }
 
 inline nlohmann::json DocumentCompany(int process_flag) {
@@ -42,9 +42,11 @@ inline nlohmann::json DocumentCompany(int process_flag) {
       DocLine(3, "INV3", "GADGET", 103, 1, 40),
   });
   auto header = [](int type, const char* number, const char* account, const char* sales) {
-    return json{{"DocType", type},  {"DocNumber", number}, {"AccountCode", account}, {"DocDate", "2026-06-15"},
-                {"SalesCode", sales}, {"CostCode", "J1"},  {"YourReference", "PO-7"},
-                {"DeliveryAddress", {"1 Main Road", "Town", "", "", "8000"}}, {"DocAmount", 90}, {"DocTax", 13.5}};
+    return json{{"DocType", type},         {"DocNumber", number},
+                {"AccountCode", account},  {"DocDate", "2026-06-15"},
+                {"SalesCode", sales},      {"CostCode", "J1"},
+                {"YourReference", "PO-7"}, {"DeliveryAddress", {"1 Main Road", "Town", "", "", "8000"}},
+                {"DocAmount", 90},         {"DocTax", 13.5}};
   };
   json parameters = ParameterRecord();
   parameters["HomeCurrencySymbol"] = "R";

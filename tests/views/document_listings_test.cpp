@@ -1,8 +1,9 @@
 // The unposted-document listing and the document page over the document fixture.
+#include "views/document_listings.h"
+
 #include <gtest/gtest.h>
 
 #include "document_fixture.h"
-#include "views/document_listings.h"
 #include "views/document_page.h"
 #include "views/stock_listings.h"
 #include "views_fixture.h"

@@ -110,8 +110,8 @@ TEST(PrintPlanTest, PaginatesWithHeadingsTotalsAndVariables) {
   PrintLayout layout = DefaultPrintLayout(PrintTableKind::kTransactions);
   layout.title = "Listing ${_FunctionType}";
   const PrintVariables vars{"\"C:\\common\\txTransact.fr3\"", 13, "2026-12-31"};
-  const PrintPlan plan = BuildPrintPlan(layout, FillPrintTable(grid, PrintTableKind::kTransactions), vars,
-                                        GridCaptions(grid));
+  const PrintPlan plan =
+      BuildPrintPlan(layout, FillPrintTable(grid, PrintTableKind::kTransactions), vars, GridCaptions(grid));
   ASSERT_GE(plan.pages.size(), 2u);
   const std::string pages = std::to_string(plan.pages.size());
   size_t rows = 0;

@@ -1,9 +1,10 @@
 // The item, category, sales-analysis and customer-item listings over the document fixture.
+#include "views/stock_listings.h"
+
 #include <gtest/gtest.h>
 
 #include "document_fixture.h"
 #include "views/document_page.h"
-#include "views/stock_listings.h"
 #include "views_fixture.h"
 
 namespace tallyx::views {
@@ -95,7 +96,8 @@ TEST_F(StockListingsTest, CategorySalesAnalysisAndCustomerItem) {
   EXPECT_EQ(all.FooterText(kAmount), "90.00");
   EXPECT_EQ(all.FooterText(kTax), "2.00");
   EXPECT_FALSE(all.column(kCurrency).visible);
-  const dialogs::GridModel store2 = goods_received_.Run({44, "CUST1", "WIDGET", "002", "YEAR TO DATE 13"}, ListCustomerItem);
+  const dialogs::GridModel store2 =
+      goods_received_.Run({44, "CUST1", "WIDGET", "002", "YEAR TO DATE 13"}, ListCustomerItem);
   EXPECT_EQ(ColumnTexts(store2, kReference), Refs{"INV2"});
   EXPECT_EQ(store2.CellText(0, kBankAmount), "002");
 }
