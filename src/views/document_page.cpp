@@ -74,8 +74,10 @@ DocumentPage Fill(pastel::Session& s, const PastelFile& header_file) {
     PastelFile* accmasc = s.Loaded(FileId::kAccmasc);
     if (pastel::FindSupplier(accmasc, page.account_no) == 0) address(pastel::Accmasc(*accmasc));
   }
-  const std::string symbol = pastel::CurrencySymbol(accprmgl, accfcurr, currency);
-  page.home_value_caption = "Home Value (" + pastel::CurrencySymbol(accprmgl, accfcurr, 0) + ")";
+  // Symbols are stored in three characters; the blanks that fill them are no part of the symbol.
+  const std::string symbol = platform::TrimRightBlanks(pastel::CurrencySymbol(accprmgl, accfcurr, currency));
+  page.home_value_caption =
+      "Home Value (" + platform::TrimRightBlanks(pastel::CurrencySymbol(accprmgl, accfcurr, 0)) + ")";
 
   double discount = 0, net_total = 0;
   pastel::WalkDocumentLines(s.Loaded(FileId::kAcchistl), h.DocType(), h.DocNumber(), [&](const PastelFile& f) {

@@ -146,10 +146,10 @@ std::optional<PrintLayout> ParsePrintLayout(std::string_view text, std::string* 
     if (j.contains("margins")) {
       const json& m = j.at("margins");
       if (!m.is_object()) return fail("\"margins\" must be an object");
-      l.margin_left = Number(m, "left", l.margin_left, 0, 80);
-      l.margin_top = Number(m, "top", l.margin_top, 0, 80);
-      l.margin_right = Number(m, "right", l.margin_right, 0, 80);
-      l.margin_bottom = Number(m, "bottom", l.margin_bottom, 0, 80);
+      l.margin_left = Number(m, "left", l.margin_left, 0, 200);
+      l.margin_top = Number(m, "top", l.margin_top, 0, 200);
+      l.margin_right = Number(m, "right", l.margin_right, 0, 200);
+      l.margin_bottom = Number(m, "bottom", l.margin_bottom, 0, 200);
     }
     if (j.contains("font")) {
       const json& f = j.at("font");

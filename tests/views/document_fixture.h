@@ -55,7 +55,7 @@ inline nlohmann::json DocumentCompany(int process_flag) {
       {"accHisth.dat", json::array({header(3, "INV1", "CUST1", "S1"), header(4, "CRN1", "CUST1", "S1"),
                                     header(102, "SO1", "CUST1", "S2"), header(103, "UI1", "CUST1", "S1")})},
       {"accHistl.dat", lines},
-      {"accprmst.dat", json::array({json::object()})},
+      {"accprmSt.dat", json::array({json::object()})},
       {"accprmdc.dat", json::array({{{"ProcessFlag", process_flag}}})},
       {"accPrd.dat", json::array({{{"ItemCode", "WIDGET"}, {"CategoryCode", "C1"}},
                                   {{"ItemCode", "GADGET"}, {"CategoryCode", "C1"}},

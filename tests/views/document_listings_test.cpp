@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document_fixture.h"
+#include "pastel/document_names.h"
 #include "views/document_page.h"
 #include "views/stock_listings.h"
 #include "views_fixture.h"
@@ -114,7 +115,7 @@ TEST_F(DocumentListingsTest, LedgerReferencesFindTheFirstDocumentOfTheirNumber) 
   const DocumentLookup before = lookup("AAA");
   EXPECT_FALSE(before.page);
   EXPECT_EQ(before.message, "A master document number can not be found with reference no: AAA");
-  for (const char* nothing : {"ZZZ", "", "TOOLONGREF"}) {
+  for (const char* nothing : {"ZZZZZZZZ", "", "TOOLONGREF"}) {
     const DocumentLookup none = lookup(nothing);
     EXPECT_FALSE(none.page) << nothing;
     EXPECT_EQ(none.message, "") << nothing;

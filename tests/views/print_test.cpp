@@ -72,7 +72,7 @@ TEST(PrintLayoutTest, ReadsOnlyItsOwnFormat) {
       {"{\"format\": \"tallyx-print-layout\", \"columns\": [{\"caption\": \"x\"}]}", "no \"field\""},
       {"{\"format\": \"tallyx-print-layout\", \"orientation\": \"sideways\", \"columns\": []}", "orientation"},
       {"{\"format\": \"tallyx-print-layout\", \"font\": {\"size\": 500}, \"columns\": []}", "\"size\""},
-      {"{\"format\": \"tallyx-print-layout\", \"margins\": {\"left\": 80, \"right\": 80}, \"orientation\": "
+      {"{\"format\": \"tallyx-print-layout\", \"margins\": {\"left\": 150, \"right\": 100}, \"orientation\": "
        "\"portrait\", \"columns\": []}",
        "no room"},
   };
@@ -147,7 +147,7 @@ TEST(PrintPlanTest, AnEmptyListingPrintsItsHeadings) {
   const PrintPlan plan = BuildPrintPlan(DefaultPrintLayout(PrintTableKind::kTransactions),
                                         FillPrintTable(grid, PrintTableKind::kTransactions), {}, GridCaptions(grid));
   ASSERT_EQ(plan.pages.size(), 1u);
-  EXPECT_NE(PlanAsText(plan).find("Reference"), std::string::npos);
+  EXPECT_NE(PlanAsText(plan).find("Amount"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document_fixture.h"
+#include "pastel/document_names.h"
 #include "views/document_page.h"
 #include "views_fixture.h"
 

@@ -30,8 +30,8 @@ class RecordingUi : public dialogs::Ui {
 
 struct ListingInputs {
   int function = 0;
-  std::string account;
-  std::string param3, param4, param5;
+  std::string account{};
+  std::string param3{}, param4{}, param5{};
 };
 
 class ListingFixture {
