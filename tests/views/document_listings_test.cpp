@@ -60,7 +60,7 @@ TEST_F(DocumentListingsTest, RowNamesWhatItRefersTo) {
   EXPECT_EQ(grid.CellText(0, kCostCode), "J1-Job one");
   EXPECT_EQ(grid.CellText(0, kContra), "C1-Tools");
   EXPECT_EQ(grid.CellText(0, kEntryType), pastel::DocumentListName(3));
-  EXPECT_EQ(grid.CellText(0, kBatchNo), "G1-Hardware ");  // the group's description is not trimmed
+  EXPECT_EQ(grid.CellText(0, kBatchNo), "G1-Hardware");
   EXPECT_EQ(grid.column(kReference).caption, "Document Nr.");
   EXPECT_FALSE(grid.column(kCurrencyAmount).visible);
 }
