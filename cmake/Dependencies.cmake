@@ -33,7 +33,9 @@ else()
 endif()
 
 # libxlsxwriter writes the Excel workbooks of the views' export: the system library on Linux; for Windows
-# targets built from Debian's source package (tools/xlsxwriter-source) against Debian's zlib for mingw-w64.
+# targets built from Debian's unpacked source package (apt-get source libxlsxwriter), named by
+# TALLYX_XLSXWRITER_SOURCE_DIR, against Debian's zlib for mingw-w64 (libz-mingw-w64-dev). Without it a
+# Windows build exports every format but .xlsx.
 add_library(tallyx_xlsxwriter INTERFACE)
 if(CMAKE_CROSSCOMPILING AND WIN32)
   set(TALLYX_XLSXWRITER_SOURCE_DIR "" CACHE PATH "Directory holding libxlsxwriter's unpacked source package")
