@@ -12,10 +12,12 @@
 #include "addin/excel_host.h"
 #include "addin/modal_window.h"
 #include "addin/task_dialog.h"
+#include "addin/transact_commands.h"
 #include "addin/transact_window.h"
 #include "formula/drill_down.h"
 #include "platform/text.h"
 #include "ribbon/version_file.h"
+#include "views/print_layout.h"
 
 namespace tallyx::addin {
 namespace {
@@ -173,6 +175,7 @@ void TAddInModule::ViewTransactions() noexcept {
     WindowsUi ui;
     views::TransactionsView model(AddinSession(), *inputs, ui);
     TfrmTransact window(model);
+    WireTransactCommands(window, AddinSession(), ui, Utf8(common_folder_) + views::kPrintLayoutFileName);
     window.ShowModal(DialogOwner());
   } catch (...) {
     // Silent by design, as ViewDetails.

@@ -1,3 +1,4 @@
+// The transactions window's drawing and its two pages; see transact_window.h.
 #include "addin/transact_window.h"
 
 #include "addin/com_variant.h"
@@ -38,7 +39,11 @@ bool TfrmTransact::Create(HWND owner) {
   AddControl(L"BUTTON", L"Edit Report layout...", WS_TABSTOP | BS_PUSHBUTTON, kEditLayout,
              Bounds(0, 0, 150, kButtonHeight));
   AddControl(L"BUTTON", L"&Close", WS_TABSTOP | BS_DEFPUSHBUTTON, kClose, Bounds(0, 0, 90, kButtonHeight));
+  document_ = std::make_unique<DocumentPageView>();
   const RECT client = ClientRect();
+  if (!document_->Create(hwnd(), kDocumentPage, client)) return false;
+  document_->Window::Show(SW_HIDE);
+  document_->on_return = [this] { ShowListPage(); };
   Layout(client.right, client.bottom);
   CenterOnWorkArea();
   return true;
@@ -46,6 +51,7 @@ bool TfrmTransact::Create(HWND owner) {
 
 void TfrmTransact::Layout(int width, int height) {
   if (!grid_) return;
+  if (document_ && document_->hwnd()) MoveWindow(document_->hwnd(), 0, 0, width, height, TRUE);
   const int buttons_top = height - kMargin - kButtonHeight;
   MoveControl(kTitle, Bounds(kMargin, kMargin, width - 2 * kMargin, kTitleHeight));
   grid_->Move(Bounds(kMargin, kMargin + kTitleHeight + 4, width - 2 * kMargin, buttons_top - kMargin - 32));
@@ -93,10 +99,52 @@ LRESULT TfrmTransact::OnMessage(UINT message, WPARAM w, LPARAM l) {
   return Window::OnMessage(message, w, l);
 }
 
+void TfrmTransact::SetWidth(int width) {
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  SetWindowPos(hwnd(), nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmTransact::ShowDocumentPage(const views::DocumentPage& page) {
+  if (!document_) return;
+  document_->Show(page);
+  for (int id : {kTitle, kClose, kExport, kPrint, kEditLayout}) ShowWindow(GetDlgItem(hwnd(), id), SW_HIDE);
+  ShowWindow(grid_->hwnd(), SW_HIDE);
+  document_shown_ = true;
+  SetWidth(views::kDocumentPageWidth);
+  document_->Window::Show(SW_SHOW);
+  SetFocus(document_->hwnd());
+}
+
+void TfrmTransact::ShowListPage() {
+  if (!document_shown_) return;
+  document_->Window::Show(SW_HIDE);
+  document_shown_ = false;
+  SetWidth(views::kListPageWidth);
+  for (int id : {kTitle, kClose, kExport, kPrint, kEditLayout}) ShowWindow(GetDlgItem(hwnd(), id), SW_SHOW);
+  ShowWindow(grid_->hwnd(), SW_SHOW);
+  SetFocus(grid_->list());
+}
+
+void TfrmTransact::OnClose() {
+  // Closing the document page goes back to the list; the window stays.
+  if (document_shown_) {
+    ShowListPage();
+    return;
+  }
+  Window::OnClose();
+}
+
 bool TfrmTransact::OnCommand(int id, int, HWND) {
   switch (id) {
-    case kClose:
-    case IDCANCEL: EndModal(IDCANCEL); return true;
+    case IDCANCEL:
+      if (document_shown_) {
+        ShowListPage();
+        return true;
+      }
+      EndModal(IDCANCEL);
+      return true;
+    case kClose: EndModal(IDCANCEL); return true;
     case kExport:
       if (on_export) on_export(*this);
       return true;

@@ -23,6 +23,9 @@
 #include "pastel/transaction_walks.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
+#include "views/ageing_listing.h"
+#include "views/document_listings.h"
+#include "views/stock_listings.h"
 #include "views/transaction_grid.h"
 
 namespace tallyx::views {
@@ -391,6 +394,9 @@ ListingTable StandardListings(AgeingEntry customer_ageing, AgeingEntry supplier_
   for (int code : {formula::kCBBalance, formula::kGLBalance, formula::kGLFin, formula::kGLRep}) {
     table.listings[code] = ListGeneralLedger;
   }
+  const AgeingEntry ageing = [](ListingContext& c, const std::string& entry) { ListAgeing(c, entry); };
+  if (!customer_ageing) customer_ageing = ageing;
+  if (!supplier_ageing) supplier_ageing = ageing;
   const Listing customers = [customer_ageing](ListingContext& c) { ListCustomers(c, customer_ageing); };
   const Listing suppliers = [supplier_ageing](ListingContext& c) { ListSuppliers(c, supplier_ageing); };
   for (int code :
@@ -400,6 +406,13 @@ ListingTable StandardListings(AgeingEntry customer_ageing, AgeingEntry supplier_
   for (int code : {formula::kPLBalance, formula::kPLPurchases, formula::kPLAge}) table.listings[code] = suppliers;
   for (int code : {formula::kGLJobCost, formula::kGLJCDC, formula::kGLJCDef}) table.listings[code] = ListJobCosts;
   table.listings[formula::kCCTrans] = ListCostCentre;
+  for (int code = formula::kICOpening; code <= formula::kICValue; ++code) table.listings[code] = ListInventoryItem;
+  for (int code : {formula::kSABalance, formula::kSAGPBalance}) table.listings[code] = ListSalesAnalysis;
+  table.listings[formula::kSLItem] = ListCustomerItem;
+  for (int code = formula::kUnpostStr; code <= formula::kUnpostItem; ++code) {
+    table.listings[code] = ListUnpostedDocuments;
+  }
+  for (int code : {formula::kICCatValue, formula::kICCatCost}) table.listings[code] = ListInventoryCategory;
   return table;
 }
 

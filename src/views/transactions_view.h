@@ -37,8 +37,8 @@ using AgeingEntry = std::function<void(ListingContext&, const std::string& entry
 struct ListingTable {
   std::map<int, Listing> listings;
 };
-// The general-ledger, customer, supplier, job-cost and cost-centre listings, the customer and supplier
-// listings handing entries of codes 18 and 22 to `customer_ageing` and `supplier_ageing` when set.
+// The listing of every function code the transactions view opens for. The customer and supplier listings
+// hand the entries of codes 18 and 22 to `customer_ageing` and `supplier_ageing`, ListAgeing when not set.
 ListingTable StandardListings(AgeingEntry customer_ageing = {}, AgeingEntry supplier_ageing = {});
 
 // "Transactions", or "Transactions - Formula result = " and the value with two decimals when it is not 0.

@@ -1,11 +1,16 @@
 // Shows a drill-down window for a screenshot, under Wine and a virtual X display:
-//   tallyx_views_show details-gl|details-item|transactions|ribbon COMPANY DONE_FILE
+//   tallyx_views_show details-gl|details-item|transactions|document-page|layout-dialog|print|ribbon COMPANY DONE_FILE
 // builds the view's model over the data set COMPANY as the ribbon commands do, shows the window, prints READY
 // once it has loaded and painted, checks the window against its model, waits until DONE_FILE exists (the
 // screenshot is taken), then closes it as a user would: the details window with "&Close", the transactions
 // window with Escape. "ribbon" loads the add-in DLL beside the program, connects it to a scripted stand-in for
 // Excel whose active cell holds a GLBalance formula, presses the two ribbon buttons and checks that each opens
-// its window (closed again at once), and that a cell without a Tallyx formula opens nothing. Prints PASS last.
+// its window (closed again at once), and that a cell without a Tallyx formula opens nothing. "document-page"
+// double-clicks the first transaction and shows its document, then checks that Escape and closing return to
+// the list. "layout-dialog" shows the report layout dialog over a layout file that is not ours and saves it,
+// which keeps that file as a backup. "print" presses "Print Transactions" on a machine without a printer
+// (the error message must come) and draws page 1 of the print through the same GDI code into print.bmp
+// beside DONE_FILE. Prints PASS last.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -19,11 +24,15 @@
 #include "addin/details_window.h"
 #include "addin/dll_module.h"
 #include "addin/extensibility.h"
+#include "addin/layout_dialog.h"
+#include "addin/plan_printer.h"
+#include "addin/transact_commands.h"
 #include "addin/transact_window.h"
 #include "formula/function_codes.h"
 #include "platform/win32/wide_text.h"
 #include "script_object.h"
 #include "tallyx_h.h"
+#include "views/print_job.h"
 
 namespace {
 
@@ -35,6 +44,16 @@ class NoUi : public tallyx::dialogs::Ui {
   tallyx::dialogs::MessageResult ShowMessage(const tallyx::dialogs::MessageRequest&) noexcept override {
     return tallyx::dialogs::MessageResult::kNotShown;
   }
+};
+
+// Keeps the messages a command showed.
+class RecordingUi : public tallyx::dialogs::Ui {
+ public:
+  tallyx::dialogs::MessageResult ShowMessage(const tallyx::dialogs::MessageRequest& request) noexcept override {
+    texts.push_back(request.text);
+    return tallyx::dialogs::MessageResult::kOk;
+  }
+  std::vector<std::string> texts;
 };
 
 void Check(bool ok, const char* what) {
@@ -106,13 +125,7 @@ bool ShowTransactions(const std::string& company, const std::wstring& done_file)
   using tallyx::addin::TfrmTransact;
   tallyx::pastel::Session& session = tallyx::addin::AddinSession();
   NoUi ui;
-  tallyx::formula::TransactionsInputs in;
-  in.FunctionType = tallyx::formula::kGLBalance;
-  in.CompanyPath = company;
-  in.AccountText = "1000000";
-  in.FormulaResult = -3300.5;
-  in.Param3 = "YEAR TO DATE";
-  tallyx::views::TransactionsView model(session, in, ui);
+  tallyx::views::TransactionsView model(session, SalesInputs(company), ui);
   TfrmTransact window(model);
   std::thread watcher(
       Watch, done_file, [&] { return model.loaded(); },
@@ -123,6 +136,134 @@ bool ShowTransactions(const std::string& company, const std::wstring& done_file)
         Check(!model.opening_row(), "no opening row: the rows make the figure");
       },
       [&] { PressEscape(window.hwnd()); });
+  window.ShowModal(nullptr);
+  watcher.join();
+  return true;
+}
+
+tallyx::formula::TransactionsInputs SalesInputs(const std::string& company) {
+  tallyx::formula::TransactionsInputs in;
+  in.FunctionType = tallyx::formula::kGLBalance;
+  in.CompanyPath = company;
+  in.AccountText = "1000000";
+  in.FormulaResult = -3300.5;
+  in.Param3 = "YEAR TO DATE";
+  return in;
+}
+
+int WindowWidth(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r.right - r.left;
+}
+
+// A double click on the list's first row, as the mouse gives it.
+void DoubleClickFirstRow(HWND list) {
+  RECT item{};
+  item.left = LVIR_LABEL;
+  SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+  PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 50; ++i) {
+    if (done()) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+bool ShowDocumentPage(const std::string& company, const std::wstring& done_file) {
+  using tallyx::addin::TfrmTransact;
+  tallyx::pastel::Session& session = tallyx::addin::AddinSession();
+  RecordingUi ui;
+  tallyx::views::TransactionsView model(session, SalesInputs(company), ui);
+  TfrmTransact window(model);
+  tallyx::addin::WireTransactCommands(window, session, ui, "");
+  std::thread watcher(
+      Watch, done_file,
+      [&] {
+        if (!model.loaded()) return false;
+        Sleep(500);
+        DoubleClickFirstRow(window.grid()->list());
+        return WaitFor([&] { return window.document_page_shown(); });
+      },
+      [&] {
+        Check(window.document_page_shown(), "a double click shows the document page");
+        Check(WindowWidth(window.hwnd()) == 700, "the document page is 700 pixels wide");
+        Check(ui.texts.empty(), "the document is found");
+      },
+      [&] {
+        PressEscape(window.hwnd());
+        Check(WaitFor([&] { return !window.document_page_shown(); }), "Escape returns to the list");
+        Check(WindowWidth(window.hwnd()) == 992, "the list is 992 pixels wide");
+        DoubleClickFirstRow(window.grid()->list());
+        Check(WaitFor([&] { return window.document_page_shown(); }), "the document page again");
+        PostMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+        Check(WaitFor([&] { return !window.document_page_shown(); }), "closing returns to the list");
+        Sleep(300);
+        Check(IsWindowVisible(window.hwnd()) != FALSE, "closing the document page leaves the window open");
+        PostMessageW(window.hwnd(), WM_COMMAND, TfrmTransact::kClose, 0);
+      });
+  window.ShowModal(nullptr);
+  watcher.join();
+  return true;
+}
+
+std::wstring FolderOf(const std::wstring& file) { return file.substr(0, file.find_last_of(L"\\/") + 1); }
+
+bool ShowLayoutDialog(const std::wstring& done_file) {
+  const std::wstring layout = FolderOf(done_file) + L"txTransact.fr3";
+  const std::string layout8 = tallyx::platform::Utf8(layout);
+  DeleteFileW((layout + L".bak").c_str());
+  {
+    // A report template of another program: the dialog must not lose it.
+    HANDLE f = CreateFileW(layout.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const char text[] = "<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>";
+    DWORD written = 0;
+    WriteFile(f, text, sizeof text - 1, &written, nullptr);
+    CloseHandle(f);
+  }
+  const tallyx::views::LoadedLayout loaded =
+      tallyx::views::LoadPrintLayout(layout8, tallyx::views::PrintTableKind::kTransactions);
+  Check(loaded.foreign_file && !loaded.from_file, "the foreign file is not read");
+  tallyx::addin::TfrmLayoutEditor dialog(tallyx::views::LayoutEditor(layout8, loaded.layout));
+  Check(dialog.Create(nullptr), "the layout dialog is made");
+  std::thread watcher(
+      Watch, done_file, [&] { return IsWindowVisible(dialog.hwnd()) != FALSE; }, [] {},
+      [&] { PostMessageW(dialog.hwnd(), WM_COMMAND, IDOK, 0); });
+  const bool saved = dialog.ShowModal(nullptr);
+  watcher.join();
+  Check(saved, "Save saves the layout");
+  Check(GetFileAttributesW((layout + L".bak").c_str()) != INVALID_FILE_ATTRIBUTES, "the foreign file is kept");
+  Check(tallyx::views::LoadPrintLayout(layout8, tallyx::views::PrintTableKind::kTransactions).from_file,
+        "the saved layout is read back");
+  return true;
+}
+
+bool ShowPrint(const std::string& company, const std::wstring& done_file) {
+  using tallyx::addin::TfrmTransact;
+  tallyx::pastel::Session& session = tallyx::addin::AddinSession();
+  RecordingUi ui;
+  tallyx::views::TransactionsView model(session, SalesInputs(company), ui);
+  TfrmTransact window(model);
+  tallyx::addin::WireTransactCommands(window, session, ui, "");
+  std::thread watcher(
+      Watch, done_file, [&] { return model.loaded(); },
+      [&] {
+        PostMessageW(window.hwnd(), WM_COMMAND, TfrmTransact::kPrint, 0);
+        Check(WaitFor([&] { return !ui.texts.empty(); }), "Print Transactions without a printer says so");
+        Check(!ui.texts.empty() && ui.texts[0] == "There is no default printer.", "the no-printer message");
+        const tallyx::views::PrintJob job =
+            tallyx::views::MakePrintJob(model.grid(), model.inputs().FunctionType, "", session.clock.Today());
+        const tallyx::views::PrintPlan plan = tallyx::views::PlanPrintJob(job, model.grid());
+        Check(plan.pages.size() == 1, "one printed page");
+        Check(tallyx::addin::SavePlanPageAsBitmap(plan, 0, 96, FolderOf(done_file) + L"print.bmp"),
+              "page 1 drawn into a bitmap");
+      },
+      [&] { PostMessageW(window.hwnd(), WM_COMMAND, TfrmTransact::kClose, 0); });
   window.ShowModal(nullptr);
   watcher.join();
   return true;
@@ -307,7 +448,9 @@ bool PressRibbonButtons(const std::string& company) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {
-    std::printf("usage: tallyx_views_show details-gl|details-item|transactions|ribbon COMPANY DONE_FILE\n");
+    std::printf(
+        "usage: tallyx_views_show details-gl|details-item|transactions|document-page|layout-dialog|print|ribbon "
+        "COMPANY DONE_FILE\n");
     return 2;
   }
   tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
@@ -319,6 +462,9 @@ int wmain(int argc, wchar_t** argv) {
   if (what == L"details-gl") ok = ShowDetails(company, tallyx::formula::kGLBalance, "1000000", done_file, false);
   if (what == L"details-item") ok = ShowDetails(company, tallyx::formula::kICItem, "KOFFIE01", done_file, true);
   if (what == L"transactions") ok = ShowTransactions(company, done_file);
+  if (what == L"document-page") ok = ShowDocumentPage(company, done_file);
+  if (what == L"layout-dialog") ok = ShowLayoutDialog(done_file);
+  if (what == L"print") ok = ShowPrint(company, done_file);
   if (what == L"ribbon") {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ok = PressRibbonButtons(company);
