@@ -115,7 +115,7 @@ double TitleFigure(const json& out) {
   return at == std::string::npos ? 0 : std::stod(title.substr(at + 2));
 }
 
-// A balance-forward customer aged at 2026-12-31: its payment settles the oldest invoice.
+// A balance-forward customer aged at 2026-12-31: its payment settles the oldest invoice exactly.
 json AgeingCompany() {
   auto trn = [](const char* ref, const char* date, double amount) {
     return json{{"LedgerType", "D"}, {"AccountCode", "BF"}, {"Period", 112},     {"Reference", ref},
@@ -123,21 +123,27 @@ json AgeingCompany() {
   };
   return DataSetFixture::Company(
       7, {{"accprmgl.dat", {ParameterRecord()}},
-          {"accmasd.dat", {{{"CustomerCode", "BF"}, {"OpenItem", 0}, {"TermsDays", 30}, {"BalanceThisYear", {650}}}}},
+          {"accmasd.dat", {{{"CustomerCode", "BF"}, {"OpenItem", 0}, {"TermsDays", 30}, {"BalanceThisYear", {750}}}}},
           {"acctrn.dat",
            {trn("INV1", "2026-09-01", 100), trn("INV2", "2026-11-15", 200), trn("INV3", "2026-12-20", 300),
-            trn("INV4", "2026-12-21", 250), trn("PAY1", "2026-12-22", -200)}},
+            trn("INV4", "2026-12-21", 250), trn("PAY1", "2026-12-22", -100)}},
           {"accoi.dat", json::array()},
+          {"accmasc.dat", json::array()},
+          {"accHisth.dat", json::array()},
+          {"accHistl.dat", json::array()},
           {"accprmdc.dat", {json::object()}},
+          {"accprmSt.dat", {json::object()}},
           {"accfcurr.dat", json::array()}});
 }
 
 // Every kind of listing the view dispatches to lists the rows behind its figure: the rows' sum of the
-// figure's columns is the worksheet function's value (customer amounts are listed without their tax; an
-// item's sales value is its lines' totals, shown beside the quantity).
+// figure's columns is the worksheet function's value (customer amounts are listed without their tax).
 TEST(DrillCommand, ListingsAgreeWithTheirWorksheetFunctions) {
   DataSetFixture ageing(AgeingCompany());
-  DataSetFixture documents(DocumentCompany(1));
+  // The item's stored sales quantities per period, as posting the invoice and the credit note leaves them.
+  json document_company = DocumentCompany(1);
+  document_company["files"]["accstkst.dat"][0]["Sales"] = {0, 0, 2, -1};
+  DataSetFixture documents(document_company);
   const struct {
     const DataSetFixture& data;
     std::string formula;
@@ -146,7 +152,7 @@ TEST(DrillCommand, ListingsAgreeWithTheirWorksheetFunctions) {
   } cases[] = {
       {ageing, "=SLAge(A1,\"BF\",1,\"2026-12-31\")", {"Amount", "Tax"}, {"INV3", "INV4"}},
       {ageing, "=SLAge(A1,\"BF\",2,\"2026-12-31\")", {"Amount", "Tax"}, {"INV2"}},
-      {documents, "=ICSale(A1,\"WIDGET\",\"001\",\"YEAR TO DATE 13\")", {"CurrencyAmount"}, {"INV1", "CRN1"}},
+      {documents, "=ICSale(A1,\"WIDGET\",\"001\",\"YEAR TO DATE 13\")", {"Amount"}, {"INV1", "CRN1"}},
       {documents, "=SLItem(A1,\"CUST1\",\"WIDGET\",\"\",\"YEAR TO DATE 13\",1)", {"Amount"}, {"INV1", "CRN1", "INV2"}},
       {documents, "=UnpostItem(A1,\"SO\",\"WIDGET\")", {"Amount"}, {"SO1"}},
   };
@@ -164,7 +170,7 @@ TEST(DrillCommand, ListingsAgreeWithTheirWorksheetFunctions) {
       }
     }
     EXPECT_EQ(references, c.references) << c.formula << "\n" << r.out;
-    EXPECT_NE(TitleFigure(out), 0) << c.formula;
+    EXPECT_NE(TitleFigure(out), 0) << c.formula << "\n" << r.err;
     EXPECT_NEAR(sum, TitleFigure(out), 0.005) << c.formula << "\n" << r.out;
   }
 }
