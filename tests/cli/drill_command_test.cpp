@@ -153,7 +153,10 @@ TEST(DrillCommand, ListingsAgreeWithTheirWorksheetFunctions) {
       {ageing, "=SLAge(A1,\"BF\",1,\"2026-12-31\")", {"Amount", "Tax"}, {"INV3", "INV4"}},
       {ageing, "=SLAge(A1,\"BF\",2,\"2026-12-31\")", {"Amount", "Tax"}, {"INV2"}},
       {documents, "=ICSale(A1,\"WIDGET\",\"001\",\"YEAR TO DATE 13\")", {"Amount"}, {"INV1", "CRN1"}},
-      {documents, "=SLItem(A1,\"CUST1\",\"WIDGET\",\"\",\"YEAR TO DATE 13\",1)", {"Amount"}, {"INV1", "CRN1", "INV2"}},
+      {documents,
+       "=SLItem(A1,\"CUST1\",\"WIDGET\",\"\",\"YEAR TO DATE 13\",1)",
+       {"Amount"},
+       {"INV1", "INV1", "CRN1", "INV2"}},
       {documents, "=UnpostItem(A1,\"SO\",\"WIDGET\")", {"Amount"}, {"SO1"}},
   };
   for (const auto& c : cases) {

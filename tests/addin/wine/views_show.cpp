@@ -121,6 +121,16 @@ bool ShowDetails(const std::string& company, int code, const std::string& accoun
   return true;
 }
 
+tallyx::formula::TransactionsInputs SalesInputs(const std::string& company) {
+  tallyx::formula::TransactionsInputs in;
+  in.FunctionType = tallyx::formula::kGLBalance;
+  in.CompanyPath = company;
+  in.AccountText = "1000000";
+  in.FormulaResult = -3300.5;
+  in.Param3 = "YEAR TO DATE";
+  return in;
+}
+
 bool ShowTransactions(const std::string& company, const std::wstring& done_file) {
   using tallyx::addin::TfrmTransact;
   tallyx::pastel::Session& session = tallyx::addin::AddinSession();
@@ -139,16 +149,6 @@ bool ShowTransactions(const std::string& company, const std::wstring& done_file)
   window.ShowModal(nullptr);
   watcher.join();
   return true;
-}
-
-tallyx::formula::TransactionsInputs SalesInputs(const std::string& company) {
-  tallyx::formula::TransactionsInputs in;
-  in.FunctionType = tallyx::formula::kGLBalance;
-  in.CompanyPath = company;
-  in.AccountText = "1000000";
-  in.FormulaResult = -3300.5;
-  in.Param3 = "YEAR TO DATE";
-  return in;
 }
 
 int WindowWidth(HWND window) {
