@@ -62,9 +62,10 @@ void EditReportLayout(TfrmTransact& window, const std::string& layout_path) {
 
 }  // namespace
 
-void PrintTransactions(TfrmTransact& window, pastel::Session& session, dialogs::Ui& ui, const std::string& layout_path) {
-  const views::PrintJob job =
-      views::MakePrintJob(window.model().grid(), window.model().inputs().FunctionType, layout_path, session.clock.Today());
+void PrintTransactions(TfrmTransact& window, pastel::Session& session, dialogs::Ui& ui,
+                       const std::string& layout_path) {
+  const views::PrintJob job = views::MakePrintJob(window.model().grid(), window.model().inputs().FunctionType,
+                                                  layout_path, session.clock.Today());
   const views::PrintPlan plan = views::PlanPrintJob(job, window.model().grid());
   if (const auto error = PrintPlanOnDefaultPrinter(plan, Utf16(window.model().title()))) {
     dialogs::MessageRequest message;
