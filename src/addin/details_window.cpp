@@ -71,23 +71,11 @@ void TfrmDetails::ShowModal(HWND owner) {
   Window::ShowModal(owner);
 }
 
-void TfrmDetails::OnPaint(HDC dc, const PAINTSTRUCT&) {
+void TfrmDetails::OnPaint(HDC, const PAINTSTRUCT&) {
   if (!load_posted_) {
     load_posted_ = true;
     PostMessageW(hwnd(), kLoadMessage, 0, 0);
   }
-  const int picture_tab = TabCount() - 1;
-  if (!picture_ || !HasPictureTab(model_.page()) || tab_ != picture_tab) return;
-  RECT area = PageArea();
-  area.top += 32;
-  area.left += 8;
-  auto* image = static_cast<Gdiplus::Image*>(picture_);
-  const double scale =
-      std::min(1.0, std::min((area.right - area.left - 16) / double(std::max<UINT>(1, image->GetWidth())),
-                             (area.bottom - area.top - 16) / double(std::max<UINT>(1, image->GetHeight()))));
-  Gdiplus::Graphics graphics(dc);
-  graphics.DrawImage(image, static_cast<INT>(area.left), static_cast<INT>(area.top),
-                     static_cast<INT>(image->GetWidth() * scale), static_cast<INT>(image->GetHeight() * scale));
 }
 
 void TfrmDetails::Load() {
@@ -213,15 +201,16 @@ void TfrmDetails::RenderTab() {
       SetWindowPos(view->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       page_grids_.push_back(std::move(view));
     }
-  } else if (!picture_) {
-    add(L"STATIC", L"", SS_LEFT, Bounds(left, top, 200, 20));
+  } else if (picture_) {
+    HWND picture = add(L"STATIC", L"", SS_BITMAP, Bounds(left, top, width, area.bottom - top - 12));
+    SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
   }
   RECT inner = PageArea();
   InvalidateRect(hwnd(), &inner, TRUE);
 }
 
 void TfrmDetails::ClearPicture() {
-  delete static_cast<Gdiplus::Image*>(picture_);
+  if (picture_) DeleteObject(picture_);
   picture_ = nullptr;
 }
 
@@ -230,12 +219,13 @@ void TfrmDetails::LoadPicture() {
   ClearPicture();
   const std::string& path = model_.page().picture;
   if (path.empty() || !gdiplus_token_) return;
-  auto* image = new Gdiplus::Image(Utf16(path).c_str());
-  if (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) {
-    delete image;
+  Gdiplus::Bitmap image(Utf16(path).c_str());
+  HBITMAP bitmap = nullptr;
+  if (image.GetLastStatus() != Gdiplus::Ok || image.GetWidth() == 0 ||
+      image.GetHBITMAP(Gdiplus::Color(255, 255, 255), &bitmap) != Gdiplus::Ok) {
     return;
   }
-  picture_ = image;
+  picture_ = bitmap;
 }
 
 LRESULT TfrmDetails::OnMessage(UINT message, WPARAM w, LPARAM l) {

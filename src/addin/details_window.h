@@ -56,7 +56,7 @@ class TfrmDetails final : public Window {
   std::vector<HWND> page_controls_;
   int tab_ = 0;
   bool load_posted_ = false;
-  void* picture_ = nullptr;  // a GDI+ image
+  HBITMAP picture_ = nullptr;  // the picture, decoded by GDI+
   ULONG_PTR gdiplus_token_ = 0;
 };
 
