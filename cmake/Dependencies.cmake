@@ -31,3 +31,36 @@ if(CMAKE_CROSSCOMPILING)
 else()
   target_include_directories(tallyx_json SYSTEM INTERFACE ${TALLYX_JSON_INCLUDE})
 endif()
+
+# libxlsxwriter writes the Excel workbooks of the views' export: the system library on Linux; for Windows
+# targets built from Debian's unpacked source package (apt-get source libxlsxwriter), named by
+# TALLYX_XLSXWRITER_SOURCE_DIR, against Debian's zlib for mingw-w64 (libz-mingw-w64-dev). Without it a
+# Windows build exports every format but .xlsx.
+add_library(tallyx_xlsxwriter INTERFACE)
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(TALLYX_XLSXWRITER_SOURCE_DIR "" CACHE PATH "Directory holding libxlsxwriter's unpacked source package")
+  if(EXISTS "${TALLYX_XLSXWRITER_SOURCE_DIR}/src/workbook.c")
+    file(GLOB xlsxwriter_sources "${TALLYX_XLSXWRITER_SOURCE_DIR}/src/*.c")
+    list(APPEND xlsxwriter_sources "${TALLYX_XLSXWRITER_SOURCE_DIR}/third_party/minizip/ioapi.c"
+         "${TALLYX_XLSXWRITER_SOURCE_DIR}/third_party/minizip/zip.c"
+         "${TALLYX_XLSXWRITER_SOURCE_DIR}/third_party/tmpfileplus/tmpfileplus.c"
+         "${TALLYX_XLSXWRITER_SOURCE_DIR}/third_party/md5/md5.c")
+    add_library(tallyx_xlsxwriter_static STATIC ${xlsxwriter_sources})
+    target_include_directories(tallyx_xlsxwriter_static SYSTEM PUBLIC "${TALLYX_XLSXWRITER_SOURCE_DIR}/include")
+    find_library(TALLYX_MINGW_ZLIB NAMES libz.a z REQUIRED)
+    find_path(TALLYX_MINGW_ZLIB_INCLUDE zlib.h REQUIRED)
+    target_include_directories(tallyx_xlsxwriter_static SYSTEM PRIVATE "${TALLYX_MINGW_ZLIB_INCLUDE}")
+    target_compile_definitions(tallyx_xlsxwriter_static PRIVATE USE_STANDARD_TMPFILE NOCRYPT NOUNCRYPT)
+    target_link_libraries(tallyx_xlsxwriter_static PUBLIC ${TALLYX_MINGW_ZLIB})
+    set_target_properties(tallyx_xlsxwriter_static PROPERTIES C_COMPILER_LAUNCHER "")
+    target_link_libraries(tallyx_xlsxwriter INTERFACE tallyx_xlsxwriter_static)
+    target_compile_definitions(tallyx_xlsxwriter INTERFACE TALLYX_HAVE_XLSXWRITER=1)
+  else()
+    message(WARNING "TALLYX_XLSXWRITER_SOURCE_DIR is not set: this build exports no Excel workbooks")
+  endif()
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+  target_link_libraries(tallyx_xlsxwriter INTERFACE PkgConfig::XLSXWRITER)
+  target_compile_definitions(tallyx_xlsxwriter INTERFACE TALLYX_HAVE_XLSXWRITER=1)
+endif()

@@ -8,15 +8,20 @@
 #include "addin/addin_session.h"
 #include "addin/com.h"
 #include "addin/com_variant.h"
+#include "addin/details_window.h"
 #include "addin/excel_host.h"
 #include "addin/missing_accounts_window.h"
 #include "addin/modal_window.h"
 #include "addin/retrieve_window.h"
 #include "addin/task_dialog.h"
+#include "addin/transact_commands.h"
+#include "addin/transact_window.h"
+#include "formula/drill_down.h"
 #include "lists/missing_accounts.h"
 #include "platform/text.h"
 #include "platform/win32/registry_settings.h"
 #include "ribbon/version_file.h"
+#include "views/print_layout.h"
 
 namespace tallyx::addin {
 namespace {
@@ -173,6 +178,37 @@ void TAddInModule::RetrieveAccounts() {
   RetrieveWindowUi ui(services_.ui ? *services_.ui : fallback, AddinSession(), &finder_search_texts_);
   TfrmLoadAccount window(AddinSession(), sheet, settings, ui, address);
   window.ShowModal(DialogOwner());
+}
+
+void TAddInModule::ViewDetails() noexcept {
+  try {
+    if (!application_) return;
+    ExcelHost host(application_.get());
+    const auto inputs = formula::ReadDetailsInputs(host);
+    if (!inputs) return;
+    WindowsUi ui;
+    views::DetailsView model(AddinSession(), *inputs, ui);
+    TfrmDetails window(model);
+    window.ShowModal(DialogOwner());
+  } catch (...) {
+    // Silent by design: the command does nothing when it cannot show the view.
+  }
+}
+
+void TAddInModule::ViewTransactions() noexcept {
+  try {
+    if (!application_) return;
+    ExcelHost host(application_.get());
+    const auto inputs = formula::ReadTransactionsInputs(host);
+    if (!inputs) return;
+    WindowsUi ui;
+    views::TransactionsView model(AddinSession(), *inputs, ui);
+    TfrmTransact window(model);
+    WireTransactCommands(window, AddinSession(), ui, Utf8(common_folder_) + views::kPrintLayoutFileName);
+    window.ShowModal(DialogOwner());
+  } catch (...) {
+    // Silent by design, as ViewDetails.
+  }
 }
 
 void TAddInModule::Shutdown() noexcept {

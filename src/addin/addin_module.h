@@ -51,6 +51,10 @@ class TAddInModule {
   void MissingAccounts();
   // The Retrieve accounts command: the window over the active sheet, starting at the active cell.
   void RetrieveAccounts();
+  // The drill-down commands: the account details or transactions view of the active cell's formula. Silent
+  // on every failure: a cell that is not a Tallyx formula, or anything failing on the way, shows nothing.
+  void ViewDetails() noexcept;
+  void ViewTransactions() noexcept;
 
   IDispatch* application() const { return application_.get(); }
   const std::wstring& common_folder() const { return common_folder_; }

@@ -16,6 +16,8 @@ constexpr NamedCallback kCallbacks[] = {
     {L"TallyxVersionLabel", kRibbonVersionLabel},
     {L"TallyxMissingAccounts", kRibbonMissingAccounts},
     {L"TallyxRetrieveAccounts", kRibbonRetrieveAccounts},
+    {L"TallyxViewDetails", kRibbonViewDetails},
+    {L"TallyxViewTransactions", kRibbonViewTransactions},
 };
 
 }  // namespace
@@ -37,6 +39,8 @@ std::wstring RibbonXml() {
           <button id="TallyxAboutButton" label="About Tallyx..." imageMso="Info" size="large" onAction="TallyxAbout"/>
           <button id="TallyxMissingAccountsButton" label="Missing accounts..." screentip="Locate missing accounts within selected range" imageMso="FindDialog" size="large" onAction="TallyxMissingAccounts"/>
           <button id="TallyxRetrieveAccountsButton" label="Retrieve accounts..." screentip="Retrieve ledger accounts from Pastel" imageMso="ImportTextFile" size="large" onAction="TallyxRetrieveAccounts"/>
+          <button id="TallyxViewDetailsButton" label="View Details..." screentip="View Account details" imageMso="ViewsModeMenu" size="large" onAction="TallyxViewDetails"/>
+          <button id="TallyxViewTransactionsButton" label="View Transactions..." screentip="View transactions making up the selected balance" imageMso="TableInsert" size="large" onAction="TallyxViewTransactions"/>
           <labelControl id="TallyxVersionLabel" label="Current Version:" getLabel="TallyxVersionLabel" getVisible="TallyxVersionVisible"/>
         </group>
       </tab>

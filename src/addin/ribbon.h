@@ -28,7 +28,10 @@ enum RibbonCallback : DISPID {
   kRibbonVersionLabel,
   kRibbonMissingAccounts,
   kRibbonRetrieveAccounts,
+  kRibbonViewDetails,
+  kRibbonViewTransactions,
 };
+inline bool IsRibbonCallback(DISPID id) { return id >= kRibbonOnLoad && id <= kRibbonViewTransactions; }
 // The callback named `name` (any case); 0 when there is none.
 DISPID RibbonCallbackId(const wchar_t* name);
 

@@ -139,7 +139,7 @@ HRESULT Tallyx10Object::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPAR
 HRESULT Tallyx10Object::InvokeFunction(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
                                        EXCEPINFO* exception, UINT* argument_error) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  if (id >= kRibbonOnLoad && id <= kRibbonRetrieveAccounts) return InvokeRibbonCallback(id, params, result);
+  if (IsRibbonCallback(id)) return InvokeRibbonCallback(id, params, result);
   size_t index = 0;
   const FunctionInfo* function = FunctionByDispid(id, index);
   if (!function || !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
@@ -310,6 +310,8 @@ HRESULT Tallyx10Object::InvokeRibbonCallback(DISPID id, DISPPARAMS* params, VARI
       case kRibbonAbout: RunCommand([&module] { module.About(); }); return S_OK;
       case kRibbonMissingAccounts: RunCommand([&module] { module.MissingAccounts(); }); return S_OK;
       case kRibbonRetrieveAccounts: RunCommand([&module] { module.RetrieveAccounts(); }); return S_OK;
+      case kRibbonViewDetails: module.ViewDetails(); return S_OK;
+      case kRibbonViewTransactions: module.ViewTransactions(); return S_OK;
       case kRibbonVersionVisible:
         if (result) {
           result->vt = VT_BOOL;

@@ -6,6 +6,7 @@
 
 #include "cli/accounts_command.h"
 #include "cli/call_command.h"
+#include "cli/drill_command.h"
 #include "cli/formula_command.h"
 #include "cli/journal_command.h"
 #include "cli/update_command.h"
@@ -23,6 +24,7 @@ const std::vector<Command>& Commands() {
        RunBudget},
       {"prices", "prices load DIR --from ROWS",
        "write inventory selling prices into a data set, or a price import file", RunPrices},
+      {"drill", "drill FORMULA", "the transactions behind a formula's figure (tallyx drill --help)", RunDrill},
       {"vocab", "vocab range|doctype|docname X", "period ranges and document types of the views", RunVocab},
       {"accounts", "accounts SUBCOMMAND ...",
        "account finder lists and retrieved account lists (tallyx accounts --help)", RunAccounts},

@@ -163,6 +163,8 @@ void GridModel::SetColumnVisible(size_t index, bool visible) {
 
 void GridModel::SetColumnWidth(size_t index, int width) { columns_.at(index).width = std::max(width, 0); }
 
+void GridModel::SetColumnAlign(size_t index, CellAlign align) { columns_.at(index).align = align; }
+
 void GridModel::SetFooter(size_t index, FooterKind kind, GridCell value) {
   GridColumn& c = columns_.at(index);
   c.footer = kind;

@@ -84,6 +84,7 @@ class GridModel {
   void RenameColumn(size_t index, std::string caption);
   void SetColumnVisible(size_t index, bool visible);
   void SetColumnWidth(size_t index, int width);  // negative widths are taken as 0
+  void SetColumnAlign(size_t index, CellAlign align);
   void SetFooter(size_t index, FooterKind kind, GridCell value = {});
 
   // Every column in display order, hidden ones included, and the visible ones alone in that order.

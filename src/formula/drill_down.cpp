@@ -53,7 +53,8 @@ std::optional<TransactionsInputs> TransactionsFromFormula(int code, const Formul
                             CellValueAsNumber(cell_value),
                             platform::UpperAscii(args.Get(3)),
                             platform::UpperAscii(args.Get(4)),
-                            platform::UpperAscii(args.Get(5))};
+                            platform::UpperAscii(args.Get(5)),
+                            args.Get(4)};
 }
 
 std::optional<DetailsInputs> ReadDetailsInputs(host::SpreadsheetHost& host) {

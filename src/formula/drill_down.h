@@ -27,6 +27,7 @@ struct TransactionsInputs {
   std::string Param3;        // arguments 3 to 5, upper-cased
   std::string Param4;
   std::string Param5;
+  std::string RawParam4;  // argument 4 as the formula gave it: CBBalance's value type is case-sensitive
 };
 
 // From a formula and its arguments, as already read; none when the code does not open the view.

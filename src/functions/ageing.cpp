@@ -4,8 +4,28 @@
 #include <cmath>
 
 #include "platform/date.h"
+#include "platform/short_date.h"
 
 namespace tallyx::functions {
+
+double ReadAgeDate(const platform::Variant& v, double fallback) {
+  double serial = 0;
+  try {
+    if (v.type() == platform::VariantType::kText) {
+      if (const auto d = platform::ParseShortDate(v.text())) {
+        serial = d->Serial();
+      } else {
+        serial = platform::AsDate(v).Serial();
+      }
+    } else {
+      platform::AsDate(v);  // refuses what is no date
+      serial = platform::AsDouble(v);
+    }
+  } catch (const platform::ConversionError&) {
+    serial = 0;
+  }
+  return serial == 0 ? fallback : serial;
+}
 namespace {
 
 int MonthIndex(double serial) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/variant.h"
+
 namespace tallyx::functions {
 
 using AgeBuckets = std::array<double, 6>;
@@ -53,6 +55,10 @@ AgeBuckets AgeOpenItems(const std::vector<AgeingItem>& items, const AgeingRule& 
 // negative current bucket. Bucket 0 is never touched by the allocation.
 AgeBuckets AgeBalanceForward(const std::vector<AgeingTransaction>& transactions, double balance,
                              const AgeingRule& rule);
+
+// An AgeDate argument: a date, a number or a date text (the short date format, or ISO); `fallback` when it
+// cannot be converted or is 0. A number keeps its time of day.
+double ReadAgeDate(const platform::Variant& v, double fallback);
 
 // `value` rounded to cents, ties to even: the rounding of an account's balance for ageing.
 double RoundCentsHalfEven(double value);

@@ -15,7 +15,6 @@
 #include "pastel/documents.h"
 #include "pastel/open_items.h"
 #include "pastel/openers.h"
-#include "platform/short_date.h"
 #include "platform/text.h"
 
 namespace tallyx::functions {
@@ -26,27 +25,6 @@ using pastel::PastelFile;
 using platform::Variant;
 
 constexpr int kBuckets = 6;
-
-// AgeDate: a date, a number or a date text (the short date format, or ISO); `fallback` when it cannot be
-// converted or is 0. A number keeps its time of day.
-double AgeDateArgument(const Variant& v, double fallback) {
-  double serial = 0;
-  try {
-    if (v.type() == platform::VariantType::kText) {
-      if (const auto d = platform::ParseShortDate(v.text())) {
-        serial = d->Serial();
-      } else {
-        serial = platform::AsDate(v).Serial();
-      }
-    } else {
-      platform::AsDate(v);  // refuses what is no date
-      serial = platform::AsDouble(v);
-    }
-  } catch (const platform::ConversionError&) {
-    serial = 0;
-  }
-  return serial == 0 ? fallback : serial;
-}
 
 // What the engines need of an account's master record.
 struct AgedAccount {
@@ -104,7 +82,7 @@ Variant Age(pastel::Session& session, Variant& company, const Variant& account, 
   const bool customers = ledger == Ledger::kCustomers;
   // Customers age from today; suppliers from now, so their day ages carry the time of day.
   const platform::DateTime now = session.clock.Now();
-  const double when = AgeDateArgument(age_date, customers ? now.date.Serial() : now.OleSerial());
+  const double when = ReadAgeDate(age_date, customers ? now.date.Serial() : now.OleSerial());
   const int32_t bucket = IntegerOr(period, 0);
   if (pastel::GetCurrentPeriod(session) == -1) return kZero;
   pastel::FileGuard files(session);

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "pastel/customers.h"
+#include "pastel/documents.h"
+#include "pastel/inventory.h"
 #include "platform/keyword.h"
 #include "platform/text.h"
 
@@ -68,6 +71,27 @@ bool AccountTest::Matches(std::string_view account) const {
     }
   }
   return false;
+}
+
+CarriedAccounts FirstGroupAccounts(pastel::PastelFile* accgrp) {
+  if (accgrp == nullptr) return {};
+  accgrp->SetKeyNumber(0);
+  if (accgrp->GetFirst() != 0) return {};
+  const pastel::TStkIntGrp accounts = pastel::Accgrp(*accgrp).Accounts();
+  return {platform::TrimBlanks(accounts.SalesAccount), platform::TrimBlanks(accounts.CostOfSalesAccount)};
+}
+
+std::string JobTransactionAccount(const pastel::PastelFile& acctrn, Carry carry, const CarriedAccounts& carried,
+                                  pastel::PastelFile* accmasc) {
+  const pastel::Acctrn t(acctrn);
+  const std::string type = t.LedgerType();
+  if (carry == Carry::kNone || (type != "D" && type != "C")) return t.AccountCode();
+  if (type == "D") return carried.sales;
+  std::string supplier_account;
+  if (carry == Carry::kSupplierContra && accmasc != nullptr && pastel::FindSupplier(accmasc, t.AccountCode()) == 0) {
+    supplier_account = platform::TrimBlanks(pastel::Accmasc(*accmasc).ContraAccount());
+  }
+  return supplier_account.empty() ? carried.supplier : supplier_account;
 }
 
 }  // namespace tallyx::functions

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formula/account_list.h"
+#include "pastel/pastel_file.h"
 
 namespace tallyx::functions {
 
@@ -55,5 +56,22 @@ class AccountTest {
   std::vector<formula::AccountList::Range> ranges_;
   int width_;
 };
+
+// How a job transaction's account is found for the list test: GLJobCost takes the transaction's own
+// account; GLJCDC and GLJCDef carry customer and supplier entries to inventory group accounts.
+enum class Carry { kNone, kGroup, kSupplierContra };
+
+// The accounts customer and supplier entries are carried to: the first inventory group's sales account and
+// its cost-of-sales account (the parameter record holds no flag that would select the purchases account).
+struct CarriedAccounts {
+  std::string sales;
+  std::string supplier;
+};
+CarriedAccounts FirstGroupAccounts(pastel::PastelFile* accgrp);
+
+// The account the job transaction loaded in `acctrn` counts against. For kSupplierContra, `accmasc` is the
+// supplier master (nullptr before version 2, whose suppliers have no contra account).
+std::string JobTransactionAccount(const pastel::PastelFile& acctrn, Carry carry, const CarriedAccounts& carried,
+                                  pastel::PastelFile* accmasc);
 
 }  // namespace tallyx::functions

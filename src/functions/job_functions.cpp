@@ -127,24 +127,6 @@ Variant JCDetail(pastel::Session& session, Variant company, const Variant& accou
   return Variant::Text("Keyword not recognised");
 }
 
-// How a job transaction's account is found for the list test: GLJobCost takes the transaction's own
-// account; GLJCDC and GLJCDef carry customer and supplier entries to inventory group accounts.
-enum class Carry { kNone, kGroup, kSupplierContra };
-
-// The accounts customer and supplier entries are carried to: the first inventory group's sales account and
-// its cost-of-sales account (the parameter record holds no flag that would select the purchases account).
-struct CarriedAccounts {
-  std::string sales;
-  std::string supplier;
-};
-
-CarriedAccounts FirstGroupAccounts(PastelFile* accgrp) {
-  accgrp->SetKeyNumber(0);
-  if (accgrp->GetFirst() != 0) return {};
-  const pastel::TStkIntGrp accounts = pastel::Accgrp(*accgrp).Accounts();
-  return {platform::TrimBlanks(accounts.SalesAccount), platform::TrimBlanks(accounts.CostOfSalesAccount)};
-}
-
 Variant JobCost(pastel::Session& session, Variant& company, const Variant& account, const Variant& cost_code,
                 const Variant& period, Carry carry) {
   Variant early;
@@ -167,23 +149,14 @@ Variant JobCost(pastel::Session& session, Variant& company, const Variant& accou
   const AccountTest test(formula::GLAccountList(platform::AsText(account), width), width);
   const JobPeriods periods = ReadJobPeriods(platform::AsText(period));
   if (periods.Empty()) return kZero;
-  const bool contra = carry == Carry::kSupplierContra && session.version != 1;
+  if (session.version == 1) accmasc = nullptr;
   Total total;
   pastel::WalkJobTransactions(session.Loaded(FileId::kAcctrn), job, [&](const PastelFile& f) {
     const pastel::Acctrn t(f);
     const int p = t.Period();
     if (p == 0 || !periods.Contains(p)) return;
     const std::string type = t.LedgerType();
-    std::string code = t.AccountCode();
-    if (carry != Carry::kNone && type == "D") {
-      code = carried.sales;
-    } else if (carry != Carry::kNone && type == "C") {
-      std::string supplier_account;
-      if (contra && pastel::FindSupplier(accmasc, code) == 0) {
-        supplier_account = platform::TrimBlanks(pastel::Accmasc(*accmasc).ContraAccount());
-      }
-      code = supplier_account.empty() ? carried.supplier : supplier_account;
-    }
+    const std::string code = JobTransactionAccount(f, carry, carried, accmasc);
     if (!test.Matches(code)) return;
     total.Add(type == "G" ? t.Amount() : t.Amount() - t.Tax());
   });

@@ -151,4 +151,12 @@ int WalkAccountItemLines(PastelFile* accHistl, std::string_view account_code, st
       visit);
 }
 
+int WalkSalesCodeLines(PastelFile* accHistl, std::string_view sales_code, const RecordVisitor& visit) {
+  if (accHistl == nullptr) return 0;
+  const std::string wanted = platform::TrimBlanks(sales_code);
+  return Walk(
+      accHistl, 3, [&](PastelFile& f) { f.SetKeyText(sales_code, 0, 5); },
+      [&](const PastelFile& f) { return platform::TrimBlanks(HistoryLine(f).SalesCode()) == wanted; }, visit);
+}
+
 }  // namespace tallyx::pastel

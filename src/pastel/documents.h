@@ -118,4 +118,7 @@ int WalkLedgerTransactions(PastelFile* acctrn, char ledger, std::string_view acc
 int WalkAccountItemLines(PastelFile* accHistl, std::string_view account_code, std::string_view item_code,
                          const RecordVisitor& visit);
 
+// The history lines of one sales code: key 3 from the code padded to 5, while the line's sales code, trimmed,
+// equals the code, trimmed.
+int WalkSalesCodeLines(PastelFile* accHistl, std::string_view sales_code, const RecordVisitor& visit);
 }  // namespace tallyx::pastel

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #ifdef _WIN32
@@ -253,6 +256,46 @@ bool RemoveFile(std::string_view path) {
   std::error_code ec;
   fs::remove(ToFsPath(path), ec);
   return !fs::exists(ToFsPath(path), ec);
+}
+
+bool ReplaceFileWith(std::string_view from, std::string_view to, std::string* error) {
+#ifdef _WIN32
+  const std::wstring wide_from = ToFsPath(from).wstring(), wide_to = ToFsPath(to).wstring();
+  if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (error != nullptr) *error = std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
+  return false;
+#else
+  std::error_code ec;
+  fs::rename(ToFsPath(from), ToFsPath(to), ec);
+  if (!ec) return true;
+  if (error != nullptr) *error = ec.message();
+  return false;
+#endif
+}
+
+std::string TemporaryNameBeside(std::string_view path) {
+  std::error_code ec;
+  for (int n = 0;; ++n) {
+    std::string candidate = std::string(path) + ".~" + std::to_string(n) + ".tmp";
+    if (!fs::exists(ToFsPath(candidate), ec)) return candidate;
+  }
+}
+
+bool WriteFileReplacing(std::string_view path, std::string_view contents, std::string* error) {
+  const std::string temporary = TemporaryNameBeside(path);
+  {
+    std::ofstream out(ToFsPath(temporary), std::ios::binary | std::ios::trunc);
+    if (out) out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (out) out.flush();
+    if (!out) {
+      if (error != nullptr) *error = "Could not write " + temporary + ": " + std::strerror(errno);
+      RemoveFile(temporary);
+      return false;
+    }
+  }
+  if (ReplaceFileWith(temporary, path, error)) return true;
+  RemoveFile(temporary);
+  return false;
 }
 
 }  // namespace tallyx::platform

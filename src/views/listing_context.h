@@ -18,6 +18,8 @@ struct ListingContext {
   dialogs::Ui& ui;
   int current_period = -1;  // the GL parameter record's current period; -1 when that file cannot be opened
   int code_width = 7;       // the width of account codes in keys: 6 for version code 1, else 7
+  bool refused = false;     // set by a listing that refused (the user was told); the window then closes
+  bool opening = false;     // set by a listing whose first row is the opening-balance row
 };
 
 }  // namespace tallyx::views
