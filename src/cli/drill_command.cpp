@@ -21,6 +21,7 @@
 #include "host/sheet_json.h"
 #include "pastel/data_set.h"
 #include "pastel/session.h"
+#include "platform/atomic_file.h"
 #include "platform/number_format.h"
 #include "platform/path.h"
 #include "platform/text.h"

@@ -60,15 +60,14 @@ void SyncFolder(const fs::path& file) {
 
 bool WriteFileReplacing(std::string_view path, std::string_view bytes, std::string* error) {
   const fs::path target(NativePath(path));
-  const fs::path temporary(NativePath(std::string(path) + ".tallyx-tmp"));
+  const std::string temporary_name = std::string(path) + ".tallyx-tmp";
+  const fs::path temporary(NativePath(temporary_name));
   std::error_code ec;
   if (!WriteDurably(temporary, bytes, error)) {
     fs::remove(temporary, ec);
     return false;
   }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    if (error) *error = ec.message();
+  if (!ReplaceFileWith(temporary_name, path, error)) {
     fs::remove(temporary, ec);
     return false;
   }

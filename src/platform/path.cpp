@@ -281,21 +281,4 @@ std::string TemporaryNameBeside(std::string_view path) {
   }
 }
 
-bool WriteFileReplacing(std::string_view path, std::string_view contents, std::string* error) {
-  const std::string temporary = TemporaryNameBeside(path);
-  {
-    std::ofstream out(ToFsPath(temporary), std::ios::binary | std::ios::trunc);
-    if (out) out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (out) out.flush();
-    if (!out) {
-      if (error != nullptr) *error = "Could not write " + temporary + ": " + std::strerror(errno);
-      RemoveFile(temporary);
-      return false;
-    }
-  }
-  if (ReplaceFileWith(temporary, path, error)) return true;
-  RemoveFile(temporary);
-  return false;
-}
-
 }  // namespace tallyx::platform

@@ -83,9 +83,6 @@ bool RemoveFile(std::string_view path);
 // Renames `from` over `to`, replacing a file of that name. False, with the system's reason in `error`, when
 // it fails; `to` is then as it was.
 bool ReplaceFileWith(std::string_view from, std::string_view to, std::string* error);
-// Writes `contents` to a new file beside `path` and renames it over `path`, so that a failure on the way
-// leaves the file that was there. False, with the reason in `error`, when it fails.
-bool WriteFileReplacing(std::string_view path, std::string_view contents, std::string* error);
 // A name beside `path` for a file being written: `path` with a suffix no file in the directory has.
 std::string TemporaryNameBeside(std::string_view path);
 

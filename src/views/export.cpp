@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/atomic_file.h"
 #include "platform/number_format.h"
 #include "platform/path.h"
 #include "platform/text.h"

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/atomic_file.h"
 #include "platform/path.h"
 
 namespace tallyx::views {
