@@ -70,10 +70,10 @@ void TfrmLoadJournal::ShowModal(HWND owner) {
     // The application field comes first in the tab order, as it is first on the window.
     SetWindowPos(pastel_app_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     AddControl(L"STATIC", L"Use Entry-Type No: ", SS_LEFT, kEntryLabelId, Bounds(16, 116, 300, 20));
-    AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kEntryTypeId, Bounds(320, 112, 220, 300));
-    AddControl(L"STATIC", L"Create Journal in User ID Batches:", SS_LEFT, kUserLabelId, Bounds(560, 116, 200, 20));
+    AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kEntryTypeId, Bounds(320, 112, 200, 300));
+    AddControl(L"STATIC", L"Create Journal in User ID Batches:", SS_LEFT, kUserLabelId, Bounds(535, 116, 215, 20));
     AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kUsersId,
-               Bounds(width - 176, 112, 160, 300));
+               Bounds(752, 112, width - 768, 300));
     AddControl(L"STATIC", L"If dates are missing then post as:", SS_LEFT, kDateLabelId, Bounds(16, 146, 300, 20));
     AddControl(DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, kPostDateId, Bounds(320, 142, 140, 24));
     pastel_app_.SetText(Utf16(model_.pastel_app));

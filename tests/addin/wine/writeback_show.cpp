@@ -200,15 +200,14 @@ std::wstring TitleOf(HWND window) {
   return title;
 }
 
+BOOL CALLBACK CollectShown(HWND window, LPARAM data) {
+  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> Shown() {
   std::vector<HWND> windows;
-  EnumThreadWindows(
-      g_main_thread,
-      [](HWND window, LPARAM data) {
-        if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumThreadWindows(g_main_thread, &CollectShown, reinterpret_cast<LPARAM>(&windows));
   return windows;
 }
 
