@@ -34,9 +34,9 @@ std::optional<double> NumberIn(const std::wstring& text) { return platform::Pars
 TfrmLayoutEditor::~TfrmLayoutEditor() { Destroy(); }
 
 bool TfrmLayoutEditor::Create(HWND owner) {
-  WindowSpec spec = WindowSpec::Dialog(kClassName, L"Edit Report layout", kWidth, kHeight);
-  spec.parent = owner;
-  if (!Window::Create(spec)) return false;
+  WindowSpec shape = WindowSpec::Dialog(kClassName, L"Edit Report layout", kWidth, kHeight);
+  shape.parent = owner;
+  if (!Window::Create(shape)) return false;
   const views::PrintLayout& l = editor_.layout();
   AddControl(L"STATIC", L"Title:", SS_LEFT, -1, Bounds(12, 16, 80, 20));
   AddControl(L"EDIT", platform::Utf16(l.title), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kTitle,

@@ -39,11 +39,11 @@ static_assert(std::size(kColumns) == kTranColumnCount);
 
 dialogs::GridModel MakeTransactionGrid() {
   dialogs::GridModel grid;
-  for (const ColumnSpec& spec : kColumns) {
+  for (const ColumnSpec& entry : kColumns) {
     dialogs::GridColumn column;
-    column.name = spec.name;
-    column.caption = spec.caption;
-    column.align = spec.align;
+    column.name = entry.name;
+    column.caption = entry.caption;
+    column.align = entry.align;
     column.decimals = 2;
     grid.AddColumn(std::move(column));
   }
