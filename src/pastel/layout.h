@@ -106,7 +106,7 @@ struct FileLayout {
   std::vector<RecordLength> lengths;
   std::vector<Field> fields;  // empty while a file's fields are not declared yet, and in files without any
   std::vector<KeySpec> keys;  // empty while a file is not declared yet
-  // Pairs of fields that read the same bytes two ways; no other two fields may overlap.
+  // Pairs of fields that are the same bytes read two ways; no other two fields may overlap.
   std::vector<std::pair<std::string, std::string>> overlays;
 
   // Record length of version `code`, or 0 when the file has no layout in that version.

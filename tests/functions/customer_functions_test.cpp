@@ -194,6 +194,31 @@ TEST_P(CustomerFunctionsTest, Details) {
   EXPECT_EQ(Detail("Q", "NAME"), "Account does not exist");
 }
 
+// The ageing-length table ends where the terms-kind letters begin (in version 1 from n = 47, later at n = 99):
+// day terms that index past it get the neutral 30 days, never a count made of two letters ("PI" is 18768).
+TEST(CustomerTerms, AgeingLengthNeverReadsTheTermsKindLetters) {
+  nlohmann::json kinds = nlohmann::json::array();
+  for (int n = 0; n < 100; ++n) kinds.push_back(n % 2 == 0 ? "P" : "I");
+  const struct {
+    int version;
+    int terms_days;
+    const char* terms;
+  } cases[] = {{1, 1, "45"},  {1, 46, "30"},  {1, 47, "30"}, {1, 48, "30"},
+               {20, 1, "45"}, {20, 98, "30"}, {20, 99, "30"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << ", " << c.terms_days << " days");
+    nlohmann::json files = {
+        {"accmasd.dat", {{{"CustomerCode", "T"}, {"MonthTerms", 1}, {"TermsDays", c.terms_days}}}},
+        {"accprmdc.dat", {{{"AgeingDays", {0, 45}}, {"TermsKind", kinds}}}},
+    };
+    DataSetFixture data(DataSetFixture::Company(c.version, files));
+    pastel::Session session(&btrieve::EngineBtrCall);
+    Ttallyx10 tallyx(session);
+    const Variant terms = tallyx.Call(*FindFunction("SLDetail"), {T(data.dir()), T("T"), T("TERMS")});
+    EXPECT_EQ(platform::AsText(terms), c.terms);
+  }
+}
+
 TEST_P(CustomerFunctionsTest, WithoutTheFiles) {
   testing::TempDir empty;
   const std::pair<const char*, std::vector<Variant>> calls[] = {

@@ -78,7 +78,9 @@ TEST(LedgerLayouts, FieldsSitAtTheirDocumentedOffsets) {
       {FileId::kAccprmdc, "SettlementKind", 1, 1, 1144, 1},
       {FileId::kAccprmdc, "SettlementKind", 2, 30, 1277, 1},
       {FileId::kAccprmdc, "AgeingDays", 20, 1, 1280, 2},
-      {FileId::kAccprmdc, "AgeingDays", 20, 100, 1478, 2},
+      {FileId::kAccprmdc, "AgeingDays", 20, 99, 1476, 2},
+      {FileId::kAccprmdc, "AgeingDays", 1, 47, 1370, 2},
+      {FileId::kAccprmdc, "SettlementPct", 1, 22, 1140, 4},
       {FileId::kAccprmdc, "AgeingDays", 4, 15, 1306, 2},
       {FileId::kAccprmdc, "TermsKind", 6, 1, 1479, 1},
       {FileId::kAccprmdc, "TermsKind", 5, 31, 1507, 1},
@@ -113,14 +115,26 @@ TEST(LedgerLayouts, FieldsSitAtTheirDocumentedOffsets) {
     int16_t version;
     int i;
   } missing[] = {
-      {FileId::kAccmasd, "LoyaltyProgram", 1, 1},   {FileId::kAccmasd, "CashAccount", 2, 1},
-      {FileId::kAccmasd, "CreateDate", 4, 1},       {FileId::kAccmasd, "CustName", 7, 1},
-      {FileId::kAccmasc, "CategoryNo", 5, 1},       {FileId::kAccmasc, "UserField", 1, 1},
-      {FileId::kAccmasc, "ContraAccount", 1, 1},    {FileId::kAccmasc, "CreateDate", 4, 1},
-      {FileId::kAccmasc, "SupName", 7, 1},          {FileId::kAccccat, "Number", 5, 1},
-      {FileId::kAccdeliv, "ContactDocs", 7, 1},     {FileId::kAccprmdc, "ProcessFlag", 1, 1},
-      {FileId::kAccprmdc, "SettlementPct", 20, 31}, {FileId::kAccprmdc, "AgeingDays", 20, 101},
-      {FileId::kAccprmst, "PriceListName", 1, 4},   {FileId::kAccprmst, "PriceListName", 20, 11},
+      {FileId::kAccmasd, "LoyaltyProgram", 1, 1},
+      {FileId::kAccmasd, "CashAccount", 2, 1},
+      {FileId::kAccmasd, "CreateDate", 4, 1},
+      {FileId::kAccmasd, "CustName", 7, 1},
+      {FileId::kAccmasc, "CategoryNo", 5, 1},
+      {FileId::kAccmasc, "UserField", 1, 1},
+      {FileId::kAccmasc, "ContraAccount", 1, 1},
+      {FileId::kAccmasc, "CreateDate", 4, 1},
+      {FileId::kAccmasc, "SupName", 7, 1},
+      {FileId::kAccccat, "Number", 5, 1},
+      {FileId::kAccdeliv, "ContactDocs", 7, 1},
+      {FileId::kAccprmdc, "ProcessFlag", 1, 1},
+      {FileId::kAccprmdc, "SettlementPct", 20, 31},
+      {FileId::kAccprmdc, "AgeingDays", 20, 101},
+      // Entries that would share bytes with the next field lie outside their tables.
+      {FileId::kAccprmdc, "AgeingDays", 20, 100},
+      {FileId::kAccprmdc, "AgeingDays", 1, 48},
+      {FileId::kAccprmdc, "SettlementPct", 1, 23},
+      {FileId::kAccprmst, "PriceListName", 1, 4},
+      {FileId::kAccprmst, "PriceListName", 20, 11},
   };
   for (const Missing& m : missing) {
     EXPECT_FALSE(LayoutOf(m.file)[m.field].Locate(m.version, m.i)) << m.field << " version " << m.version;

@@ -1,7 +1,7 @@
 // One sweep over every file of the table, every version code that has layouts and every field: each
-// element lies inside its record, no two fields overlap unless the table says one overlays the other, one
-// placement per version, and every key part lies inside the record. It guards every layout to come better
-// than offsets typed twice.
+// element lies inside its record, no two fields overlap unless the table says they are the same bytes read two ways,
+// one placement per version, and every key part lies inside the record. It guards every layout to come better than
+// offsets typed twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +110,11 @@ std::vector<std::string> LayoutProblems(const FileLayout& layout) {
         });
         if (x.begin < y.end && y.begin < x.end && !declared) {
           problems.push_back(where + x.field->name + " and " + y.field->name + " overlap");
+        }
+        // A declared overlay is one set of bytes read two ways. A table that merely runs into the next field
+        // (read by a stored index, it would turn that field's bytes into a figure) must end before it.
+        if (x.begin < y.end && y.begin < x.end && declared && (x.begin != y.begin || x.end != y.end)) {
+          problems.push_back(where + x.field->name + " runs into " + y.field->name);
         }
       }
     }
