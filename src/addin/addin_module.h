@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "addin/about_window.h"
-#include "addin/com.h"
+#include "addin/kits/com.h"
 #include "addin/version_reader.h"
+#include "addin/windows/about_window.h"
 #include "dialogs/message_box.h"
 #include "lists/account_finder.h"
 

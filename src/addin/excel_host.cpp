@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/com_variant.h"
+#include "addin/kits/com_variant.h"
 
 namespace tallyx::addin {
 namespace {

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "addin/addin_module.h"
-#include "addin/com.h"
-#include "addin/com_variant.h"
 #include "addin/excel_host.h"
 #include "addin/extensibility.h"
-#include "addin/modal_window.h"
+#include "addin/kits/com.h"
+#include "addin/kits/com_variant.h"
+#include "addin/kits/modal_window.h"
 #include "addin/ribbon.h"
 #include "addin/version_reader.h"
 #include "checks.h"
