@@ -62,18 +62,6 @@ std::wstring CommonFolderUnder(std::wstring appdata) {
   return appdata + L"Orvane\\Tallyx\\";
 }
 
-bool ErrorHandled(std::string_view message) {
-  return platform::UpperAscii(message).find("INVALID INDEX") != std::string::npos;
-}
-
-void ShowCommandError(const char* message) noexcept {
-  try {
-    TaskMessageDlg(L"", L"Tallyx", Utf16(message ? message : ""), dialogs::DefaultButton::kNone,
-                   dialogs::MessageIcon::kError, dialogs::MessageButtons::kOk);
-  } catch (...) {
-  }
-}
-
 bool StartedByAutomation(const wchar_t* command_line) {
   if (!command_line) return false;
   const wchar_t* p = command_line;

@@ -9,6 +9,7 @@
 #include "addin/addin_session.h"
 #include "addin/kits/com.h"
 #include "addin/kits/com_variant.h"
+#include "addin/kits/command_error.h"
 #include "addin/kits/dll_module.h"
 #include "addin/kits/task_dialog.h"
 #include "addin/version_reader.h"

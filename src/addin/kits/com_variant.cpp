@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <vector>
 
 #include "addin/kits/com.h"
+#include "addin/kits/safe_array.h"
 
 namespace tallyx::addin {
 namespace {
@@ -42,33 +42,13 @@ Variant FromObject(IDispatch* object, int depth) {
 
 Variant FromArray(SAFEARRAY* array, int depth) {
   if (!array) return Variant();
-  const UINT dims = SafeArrayGetDim(array);
-  std::vector<LONG> index(dims);
-  ULONG count = dims > 0 ? 1 : 0;
-  for (UINT d = 0; d < dims; ++d) {
-    LONG lower = 0, upper = -1;
-    if (FAILED(SafeArrayGetLBound(array, d + 1, &lower)) || FAILED(SafeArrayGetUBound(array, d + 1, &upper))) {
-      throw ConversionError("An array argument could not be read");
-    }
-    count *= upper >= lower ? static_cast<ULONG>(upper - lower + 1) : 0;
-    index[d] = lower;
-  }
-  if (count == 0) throw ConversionError("An empty array cannot be used as an argument");
-  if (count > 1) throw ConversionError("A range of more than one cell cannot be used as an argument here");
-  VARTYPE element_type = VT_EMPTY;
-  if (FAILED(SafeArrayGetVartype(array, &element_type))) throw ConversionError("An array argument could not be read");
+  const auto bounds = ReadBounds(array);
+  if (!bounds) throw ConversionError("An array argument could not be read");
+  if (bounds->count() == 0) throw ConversionError("An empty array cannot be used as an argument");
+  if (bounds->count() > 1) throw ConversionError("A range of more than one cell cannot be used as an argument here");
   ScopedVariant element;
-  HRESULT hr;
-  if (element_type == VT_VARIANT) {
-    hr = SafeArrayGetElement(array, index.data(), element.Receive());
-  } else {
-    // A typed array: fetch the element into the matching VARIANT member.
-    if (element_type == VT_RECORD || element_type == VT_UNKNOWN || element_type == VT_DECIMAL)
-      throw ConversionError("Unsupported array argument");
-    VARIANT* slot = element.Receive();
-    hr = SafeArrayGetElement(array, index.data(), &slot->lVal);
-    if (SUCCEEDED(hr)) slot->vt = element_type;
-  }
+  const HRESULT hr = ReadElement(array, bounds->lower.data(), element.Receive());
+  if (hr == DISP_E_TYPEMISMATCH) throw ConversionError("Unsupported array argument");
   if (FAILED(hr)) throw ConversionError("An array argument could not be read");
   return Convert(element.get(), depth + 1);
 }

@@ -10,6 +10,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "addin/kits/com_variant.h"
+#include "addin/kits/combo_box.h"
 #include "addin/kits/modal_window.h"
 #include "addin/kits/wait_cursor.h"
 
@@ -54,8 +55,7 @@ bool TfrmDetails::Create(HWND owner) {
   AddControl(L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT,
              kAccounts, Bounds(kMargin, 54, kListWidth, kHeight - 140));
   AddControl(WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPSIBLINGS, kTabs, PageArea());
-  AddControl(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, kStores,
-             Bounds(kWidth - 300, kMargin, 270, 200));
+  AddControl(L"COMBOBOX", L"", kits::kDropDownList, kStores, Bounds(kWidth - 300, kMargin, 270, 200));
   ShowWindow(Control(kStores), SW_HIDE);
   AddControl(L"BUTTON", L"&Close", WS_TABSTOP | BS_DEFPUSHBUTTON, kClose, Bounds(kWidth - 120, kHeight - 80, 90, 26));
   CenterOnWorkArea();
@@ -133,12 +133,7 @@ void TfrmDetails::RenderPage() {
     SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&item));
   }
   HWND stores = Control(kStores);
-  SendMessageW(stores, CB_RESETCONTENT, 0, 0);
-  for (const auto& text : page.store_texts) {
-    const std::wstring w = Utf16(text);
-    SendMessageW(stores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
-  }
-  SendMessageW(stores, CB_SETCURSEL, page.store_index, 0);
+  kits::FillComboBox(stores, page.store_texts, page.store_index);
   ShowWindow(stores, page.store_texts.empty() ? SW_HIDE : SW_SHOW);
   if (tab_ >= TabCount()) tab_ = 0;
   SelectTab(tab_);
@@ -252,9 +247,8 @@ bool TfrmDetails::OnCommand(int id, int code, HWND) {
     return true;
   }
   if (id == kStores && code == CBN_SELCHANGE) {
-    const LRESULT selected = SendMessageW(Control(kStores), CB_GETCURSEL, 0, 0);
-    if (selected >= 0) {
-      model_.SelectStore(static_cast<size_t>(selected));
+    if (const auto selected = kits::ComboBoxChoice(Control(kStores))) {
+      model_.SelectStore(*selected);
       RenderPage();
     }
     return true;

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "addin/kits/combo_box.h"
 #include "addin/kits/modal_window.h"
 #include "addin/kits/task_dialog.h"
 #include "platform/number_format.h"
@@ -42,11 +43,8 @@ bool TfrmLayoutEditor::Create(HWND owner) {
   AddControl(L"EDIT", platform::Utf16(l.title), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kTitle,
              Bounds(100, 12, 430, 24));
   AddControl(L"STATIC", L"Orientation:", SS_LEFT, -1, Bounds(12, 48, 80, 20));
-  HWND orientation =
-      AddControl(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, kOrientation, Bounds(100, 44, 140, 120));
-  SendMessageW(orientation, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Landscape"));
-  SendMessageW(orientation, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Portrait"));
-  SendMessageW(orientation, CB_SETCURSEL, l.landscape ? 0 : 1, 0);
+  HWND orientation = AddControl(L"COMBOBOX", L"", kits::kDropDownList, kOrientation, Bounds(100, 44, 140, 120));
+  kits::FillComboBox(orientation, {"Landscape", "Portrait"}, l.landscape ? 0 : 1);
   AddControl(L"STATIC", L"Font size:", SS_LEFT, -1, Bounds(270, 48, 80, 20));
   AddControl(L"EDIT", platform::Utf16(platform::ShortestNumberText(l.font_size)), WS_TABSTOP | WS_BORDER, kFontSize,
              Bounds(350, 44, 60, 24));
@@ -148,7 +146,7 @@ void TfrmLayoutEditor::ApplySelected() {
 
 bool TfrmLayoutEditor::Save() {
   editor_.SetTitle(platform::Utf8(ControlText(kTitle)));
-  editor_.SetLandscape(SendMessageW(Control(kOrientation), CB_GETCURSEL, 0, 0) != 1);
+  editor_.SetLandscape(kits::ComboBoxChoice(Control(kOrientation)) != size_t{1});
   const auto size = NumberIn(ControlText(kFontSize));
   if (!size || !editor_.SetFontSize(*size)) {
     WindowsUi().ShowMessage({"Edit Report layout", "", "The font size is a number of points from 4 to 72.",

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "addin/addin_module.h"
+#include "addin/kits/combo_box.h"
+#include "addin/kits/command_error.h"
 #include "addin/kits/wait_cursor.h"
 #include "platform/win32/wide_text.h"
 
@@ -19,20 +20,6 @@ using platform::Utf8;
 constexpr wchar_t kClassName[] = L"TallyxMissingAccounts";
 constexpr UINT kFirstShow = WM_APP + 1;
 constexpr int kLabelX = 16, kFieldX = 200, kFieldWidth = 338;
-
-void FillCombo(HWND combo, const std::vector<std::string>& entries, std::optional<size_t> chosen) {
-  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (const std::string& entry : entries) {
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16(entry).c_str()));
-  }
-  SendMessageW(combo, CB_SETCURSEL, chosen ? static_cast<WPARAM>(*chosen) : static_cast<WPARAM>(-1), 0);
-}
-
-std::optional<size_t> ComboChoice(HWND combo) {
-  const LRESULT chosen = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (chosen == CB_ERR) return std::nullopt;
-  return static_cast<size_t>(chosen);
-}
 
 }  // namespace
 
@@ -86,11 +73,11 @@ bool TfrmCheckAct::OnCreate() {
   };
 
   AddControl(L"STATIC", L"Type of accounts to search:", SS_LEFT, kAccountLabel, Bounds(kLabelX, 181, 180, 20));
-  AddControl(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kAccount, Bounds(kFieldX, 178, 240, 200));
+  AddControl(L"COMBOBOX", L"", kits::kDropDownList, kAccount, Bounds(kFieldX, 178, 240, 200));
   AddControl(L"STATIC", L"Financial categories start:", SS_LEFT, kFinStartLabel, Bounds(kLabelX, 213, 180, 20));
-  AddControl(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kFinStart, Bounds(kFieldX, 210, 240, 300));
+  AddControl(L"COMBOBOX", L"", kits::kDropDownList, kFinStart, Bounds(kFieldX, 210, 240, 300));
   AddControl(L"STATIC", L"Financial categories end:", SS_LEFT, kFinEndLabel, Bounds(kLabelX, 245, 180, 20));
-  AddControl(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kFinEnd, Bounds(kFieldX, 242, 240, 300));
+  AddControl(L"COMBOBOX", L"", kits::kDropDownList, kFinEnd, Bounds(kFieldX, 242, 240, 300));
   AddControl(L"STATIC", L"Exclude blocked accounts:", SS_LEFT, kBlockedLabel, Bounds(kLabelX, 277, 180, 20));
   AddControl(L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kExcludeBlocked, Bounds(kFieldX, 276, 20, 20));
 
@@ -101,9 +88,7 @@ bool TfrmCheckAct::OnCreate() {
   kits::GridView::Options options;
   options.footer = false;
   if (!grid_.Create(hwnd(), kGrid, Bounds(12, 346, kClientWidth - 24, kClientHeight - 358), options)) return false;
-  for (const std::string& name : lists::AccountTypeNames()) {
-    SendMessageW(Control(kAccount), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16(name).c_str()));
-  }
+  kits::FillComboBox(Control(kAccount), lists::AccountTypeNames(), std::nullopt);
   PostMessageW(hwnd(), kFirstShow, 0, 0);
   return true;
 }
@@ -120,7 +105,7 @@ void TfrmCheckAct::FirstShow() {
 void TfrmCheckAct::ShowModel() {
   folder_.SetText(Utf16(model_.company()));
   const auto type = model_.account_type();
-  SendMessageW(Control(kAccount), CB_SETCURSEL, type ? static_cast<WPARAM>(*type) : static_cast<WPARAM>(-1), 0);
+  kits::SelectComboBoxEntry(Control(kAccount), type ? std::optional<size_t>(static_cast<size_t>(*type)) : std::nullopt);
   Button_SetCheck(Control(kExcludeBlocked), model_.exclude_blocked() ? BST_CHECKED : BST_UNCHECKED);
   FillCategories();
   grid_.ReloadColumns();
@@ -128,8 +113,8 @@ void TfrmCheckAct::ShowModel() {
 }
 
 void TfrmCheckAct::FillCategories() {
-  FillCombo(Control(kFinStart), model_.categories(), model_.category_start());
-  FillCombo(Control(kFinEnd), model_.categories(), model_.category_end());
+  kits::FillComboBox(Control(kFinStart), model_.categories(), model_.category_start());
+  kits::FillComboBox(Control(kFinEnd), model_.categories(), model_.category_end());
   EnableControl(kFinStart, model_.CategoriesEnabled());
   EnableControl(kFinEnd, model_.CategoriesEnabled());
 }
@@ -204,17 +189,17 @@ bool TfrmCheckAct::OnCommand(int id, int code, HWND) {
       return true;
     case kAccount:
       if (code == CBN_SELCHANGE) {
-        const auto chosen = ComboChoice(Control(kAccount));
+        const auto chosen = kits::ComboBoxChoice(Control(kAccount));
         model_.SetAccountType(chosen ? std::optional(static_cast<lists::AccountType>(*chosen)) : std::nullopt);
         EnableControl(kFinStart, model_.CategoriesEnabled());
         EnableControl(kFinEnd, model_.CategoriesEnabled());
       }
       return true;
     case kFinStart:
-      if (code == CBN_SELCHANGE) model_.SetCategoryStart(ComboChoice(Control(kFinStart)));
+      if (code == CBN_SELCHANGE) model_.SetCategoryStart(kits::ComboBoxChoice(Control(kFinStart)));
       return true;
     case kFinEnd:
-      if (code == CBN_SELCHANGE) model_.SetCategoryEnd(ComboChoice(Control(kFinEnd)));
+      if (code == CBN_SELCHANGE) model_.SetCategoryEnd(kits::ComboBoxChoice(Control(kFinEnd)));
       return true;
     default: return false;
   }

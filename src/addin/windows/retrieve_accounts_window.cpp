@@ -2,6 +2,7 @@
 #include "addin/windows/retrieve_accounts_window.h"
 
 #include "addin/kits/com_variant.h"
+#include "addin/kits/combo_box.h"
 #include "addin/kits/modal_window.h"
 #include "addin/kits/wait_cursor.h"
 
@@ -99,8 +100,7 @@ bool TfrmLoadAccount::Make() {
   for (int i = 0; i < kChoiceCount; ++i) {
     const int y = kFilterTop + kRowHeight * ChoiceRow(i);
     AddControl(L"STATIC", kChoiceCaptions[i], SS_LEFT, kChoiceLabelFirstId + i, Bounds(20, y + 4, 170, 20));
-    AddControl(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kChoiceFirstId + i,
-               Bounds(195, y, 240, 200));
+    AddControl(L"COMBOBOX", L"", kits::kDropDownList, kChoiceFirstId + i, Bounds(195, y, 240, 200));
   }
   AddControl(L"STATIC", L"No selection available", SS_CENTER, kBlankFirstId, Bounds(20, kFilterTop + 60, 418, 20));
   AddControl(L"STATIC", L"all records returned", SS_CENTER, kBlankFirstId + 1, Bounds(20, kFilterTop + 84, 418, 20));
@@ -143,12 +143,9 @@ void TfrmLoadAccount::Refresh() {
   for (int i = 0; i < kChoiceCount; ++i) {
     const bool visible = ChoicePage(i) == page;
     const lists::ChoiceList& list = model_.choice(static_cast<ChoiceId>(i));
-    HWND combo = Control(kChoiceFirstId + i);
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const lists::ChoiceEntry& entry : list.entries) {
-      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16(entry.text).c_str()));
-    }
-    SendMessageW(combo, CB_SETCURSEL, list.chosen ? static_cast<WPARAM>(*list.chosen) : static_cast<WPARAM>(-1), 0);
+    std::vector<std::string> texts;
+    for (const lists::ChoiceEntry& entry : list.entries) texts.push_back(entry.text);
+    kits::FillComboBox(Control(kChoiceFirstId + i), texts, list.chosen);
     show(kChoiceLabelFirstId + i, visible);
     show(kChoiceFirstId + i, visible);
   }
@@ -196,8 +193,9 @@ bool TfrmLoadAccount::OnCommand(int id, int code, HWND) {
   }
   if (id >= kChoiceFirstId && id < kChoiceFirstId + kChoiceCount) {
     if (code == CBN_SELCHANGE) {
-      const LRESULT chosen = SendMessageW(Control(id), CB_GETCURSEL, 0, 0);
-      if (chosen >= 0) model_.Choose(static_cast<ChoiceId>(id - kChoiceFirstId), static_cast<size_t>(chosen));
+      if (const auto chosen = kits::ComboBoxChoice(Control(id))) {
+        model_.Choose(static_cast<ChoiceId>(id - kChoiceFirstId), *chosen);
+      }
     }
     return true;
   }

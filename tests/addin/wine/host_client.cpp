@@ -21,6 +21,7 @@
 #include "addin/extensibility.h"
 #include "addin/kits/com.h"
 #include "addin/kits/com_variant.h"
+#include "addin/kits/command_error.h"
 #include "addin/kits/modal_window.h"
 #include "addin/ribbon.h"
 #include "addin/version_reader.h"
