@@ -7,6 +7,7 @@
 #include "addin/kits/com_variant.h"
 #include "addin/kits/dll_module.h"
 #include "addin/kits/modal_window.h"
+#include "addin/kits/record_manager_note.h"
 
 namespace tallyx::addin {
 namespace {
@@ -111,8 +112,9 @@ int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const
 
 dialogs::MessageResult WindowsUi::ShowMessage(const dialogs::MessageRequest& request) noexcept {
   try {
-    const int pressed = TaskMessageDlg(Utf16(request.title), Utf16(request.heading), Utf16(request.text),
-                                       request.default_button, request.icon, request.buttons);
+    const int pressed =
+        TaskMessageDlg(Utf16(request.title), Utf16(request.heading), Utf16(WithRecordManagerReason(request.text)),
+                       request.default_button, request.icon, request.buttons);
     return static_cast<dialogs::MessageResult>(pressed);
   } catch (...) {
     return dialogs::MessageResult::kNotShown;

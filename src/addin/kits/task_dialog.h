@@ -14,7 +14,8 @@ int TaskMessageDlg(const std::wstring& title, const std::wstring& heading, const
                    dialogs::DefaultButton default_button, dialogs::MessageIcon icon,
                    dialogs::MessageButtons buttons) noexcept;
 
-// The message box for the tool models.
+// The message box for the tool models. A message reporting the record manager inactive also says why it did
+// not load (record_manager_note.h).
 class WindowsUi final : public dialogs::Ui {
  public:
   dialogs::MessageResult ShowMessage(const dialogs::MessageRequest& request) noexcept override;
