@@ -1,4 +1,4 @@
-// The account finder window; see finder_window.h.
+// The account finder window; see account_finder_window.h.
 #include "addin/windows/account_finder_window.h"
 
 #include <shlobj.h>

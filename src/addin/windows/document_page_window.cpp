@@ -1,4 +1,4 @@
-// The document page's drawing; see document_page_view.h.
+// The document page's drawing; see document_page_window.h.
 #include "addin/windows/document_page_window.h"
 
 #include <string>

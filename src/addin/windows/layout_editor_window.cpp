@@ -1,4 +1,4 @@
-// The layout dialog; see layout_dialog.h.
+// The layout dialog; see layout_editor_window.h.
 #include "addin/windows/layout_editor_window.h"
 
 #include <cwchar>

@@ -1,4 +1,4 @@
-// The retrieve-accounts window; see retrieve_window.h.
+// The retrieve-accounts window; see retrieve_accounts_window.h.
 #include "addin/windows/retrieve_accounts_window.h"
 
 #include "addin/kits/com_variant.h"

@@ -1,4 +1,4 @@
-// The transactions window's commands; see transact_commands.h.
+// The transactions window's commands; see transactions_commands.h.
 #include "addin/windows/transactions_commands.h"
 
 #include <commdlg.h>

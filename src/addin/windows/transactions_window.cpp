@@ -1,4 +1,4 @@
-// The transactions window's drawing and its two pages; see transact_window.h.
+// The transactions window's drawing and its two pages; see transactions_window.h.
 #include "addin/windows/transactions_window.h"
 
 #include "addin/kits/com_variant.h"
