@@ -53,13 +53,18 @@ ComPtr<IDispatch> MemberObject(IDispatch* object, const wchar_t* name) {
   return member;
 }
 
-// Application.Range("$B$3"): the cell of the active sheet.
-ComPtr<IDispatch> CellRange(IDispatch* application, host::Cell cell) {
-  const std::string address = host::CellAddress(cell);
+// Application.Range(address): cells of the active sheet; HostError naming `what` ("cell", "range") when Excel
+// gives none.
+ComPtr<IDispatch> RangeAt(IDispatch* application, const std::string& address, const char* what) {
   ComPtr<IDispatch> range =
       Call(application, L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
-  if (!range) throw HostError("Excel gave no cell " + address);
+  if (!range) throw HostError(std::string("Excel gave no ") + what + " " + address);
   return range;
+}
+
+// Application.Range("$B$3"): the cell of the active sheet.
+ComPtr<IDispatch> CellRange(IDispatch* application, host::Cell cell) {
+  return RangeAt(application, host::CellAddress(cell), "cell");
 }
 
 // The cells a Range object covers (its first area's, for a range of several areas).
@@ -125,9 +130,7 @@ host::Range ExcelHost::UsedRange() {
 // one with a two-dimensional array, both bounds counted from 1.
 std::vector<std::vector<std::string>> ExcelHost::Formulas(host::Range range) {
   const std::string address = host::RangeAddress(range);
-  const ComPtr<IDispatch> cells =
-      Call(application_.get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
-  if (!cells) throw HostError("Excel gave no range " + address);
+  const ComPtr<IDispatch> cells = RangeAt(application_.get(), address, "range");
   const ScopedVariant formulas = Call(cells.get(), L"Formula", DISPATCH_PROPERTYGET);
   const VARIANT& value = formulas.get();
   const size_t rows = static_cast<size_t>(range.last.row - range.first.row + 1);
@@ -166,9 +169,7 @@ std::vector<std::vector<platform::Variant>> ExcelHost::Values(host::Range range)
   std::vector<std::vector<platform::Variant>> rows;
   if (range.last.row < range.first.row || range.last.column < range.first.column) return rows;
   const std::string address = host::CellAddress(range.first) + ":" + host::CellAddress(range.last);
-  const ComPtr<IDispatch> cells =
-      Call(application_.get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
-  if (!cells) throw HostError("Excel gave no range " + address);
+  const ComPtr<IDispatch> cells = RangeAt(application_.get(), address, "range");
   const ScopedVariant value = Call(cells.get(), L"Value", DISPATCH_PROPERTYGET);
   if (!(value.get().vt & VT_ARRAY)) {
     rows.push_back({FromComVariant(value.get())});

@@ -7,6 +7,7 @@
 #include <oleauto.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tallyx::addin {
