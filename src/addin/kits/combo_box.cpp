@@ -23,7 +23,7 @@ void SelectComboBoxEntry(HWND combo, std::optional<size_t> chosen) {
   SendMessageW(combo, CB_SETCURSEL, chosen ? static_cast<WPARAM>(*chosen) : static_cast<WPARAM>(-1), 0);
 }
 
-void FillComboBox(HWND combo, const std::vector<NumberedEntry>& entries, std::optional<int> chosen) {
+void FillNumberedComboBox(HWND combo, const std::vector<NumberedEntry>& entries, std::optional<int> chosen) {
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   for (const NumberedEntry& entry : entries) {
     const LRESULT item = AddEntry(combo, entry.text);

@@ -22,7 +22,7 @@ struct NumberedEntry {
   std::string text;
 };
 // Replaces the entries with `entries`, each keeping its number, and selects the one numbered `chosen`.
-void FillComboBox(HWND combo, const std::vector<NumberedEntry>& entries, std::optional<int> chosen);
+void FillNumberedComboBox(HWND combo, const std::vector<NumberedEntry>& entries, std::optional<int> chosen);
 
 // Selects entry `chosen` (none: nothing is selected).
 void SelectComboBoxEntry(HWND combo, std::optional<size_t> chosen);

@@ -44,7 +44,7 @@ bool TfrmLayoutEditor::Create(HWND owner) {
              Bounds(100, 12, 430, 24));
   AddControl(L"STATIC", L"Orientation:", SS_LEFT, -1, Bounds(12, 48, 80, 20));
   HWND orientation = AddControl(L"COMBOBOX", L"", kits::kDropDownList, kOrientation, Bounds(100, 44, 140, 120));
-  kits::FillComboBox(orientation, {"Landscape", "Portrait"}, l.landscape ? 0 : 1);
+  kits::FillComboBox(orientation, {"Landscape", "Portrait"}, l.landscape ? 0u : 1u);
   AddControl(L"STATIC", L"Font size:", SS_LEFT, -1, Bounds(270, 48, 80, 20));
   AddControl(L"EDIT", platform::Utf16(platform::ShortestNumberText(l.font_size)), WS_TABSTOP | WS_BORDER, kFontSize,
              Bounds(350, 44, 60, 24));
