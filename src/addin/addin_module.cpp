@@ -6,16 +6,16 @@
 #include <cwctype>
 
 #include "addin/addin_session.h"
-#include "addin/com.h"
-#include "addin/com_variant.h"
-#include "addin/details_window.h"
 #include "addin/excel_host.h"
-#include "addin/missing_accounts_window.h"
-#include "addin/modal_window.h"
-#include "addin/retrieve_window.h"
-#include "addin/task_dialog.h"
-#include "addin/transact_commands.h"
-#include "addin/transact_window.h"
+#include "addin/kits/com.h"
+#include "addin/kits/com_variant.h"
+#include "addin/kits/modal_window.h"
+#include "addin/kits/task_dialog.h"
+#include "addin/windows/details_window.h"
+#include "addin/windows/missing_accounts_window.h"
+#include "addin/windows/retrieve_accounts_window.h"
+#include "addin/windows/transactions_commands.h"
+#include "addin/windows/transactions_window.h"
 #include "formula/drill_down.h"
 #include "lists/missing_accounts.h"
 #include "platform/text.h"
@@ -60,18 +60,6 @@ void InvalidateVersionLabel(IDispatch* ribbon_ui) {
 std::wstring CommonFolderUnder(std::wstring appdata) {
   if (!appdata.empty() && appdata.back() != L'\\') appdata += L'\\';
   return appdata + L"Orvane\\Tallyx\\";
-}
-
-bool ErrorHandled(std::string_view message) {
-  return platform::UpperAscii(message).find("INVALID INDEX") != std::string::npos;
-}
-
-void ShowCommandError(const char* message) noexcept {
-  try {
-    TaskMessageDlg(L"", L"Tallyx", Utf16(message ? message : ""), dialogs::DefaultButton::kNone,
-                   dialogs::MessageIcon::kError, dialogs::MessageButtons::kOk);
-  } catch (...) {
-  }
 }
 
 bool StartedByAutomation(const wchar_t* command_line) {

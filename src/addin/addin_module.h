@@ -11,11 +11,10 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "addin/about_window.h"
-#include "addin/com.h"
+#include "addin/kits/com.h"
 #include "addin/version_reader.h"
+#include "addin/windows/about_window.h"
 #include "dialogs/message_box.h"
 #include "lists/account_finder.h"
 
@@ -75,13 +74,6 @@ class TAddInModule {
   std::wstring label_caption_ = L"Current Version:";
 };
 
-// The error handler for exceptions that escape a command: true (handled, nothing shown) when the message,
-// in upper case, holds "INVALID INDEX".
-bool ErrorHandled(std::string_view message);
-// Runs a ribbon command: an exception the error handler does not take is shown in the message box.
-template <typename Command>
-void RunCommand(Command&& command) noexcept;
-
 // True when the host process's command line says it was started as an automation server: its first
 // argument, in upper case, holds "AUTOMATION" or "/S".
 bool StartedByAutomation(const wchar_t* command_line);
@@ -91,18 +83,5 @@ bool ProcessStartedByAutomation();
 
 // The common folder under an application data folder: folder + "\Orvane\Tallyx\".
 std::wstring CommonFolderUnder(std::wstring appdata);
-
-void ShowCommandError(const char* message) noexcept;
-
-template <typename Command>
-void RunCommand(Command&& command) noexcept {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    if (!ErrorHandled(e.what())) ShowCommandError(e.what());
-  } catch (...) {
-    ShowCommandError("Unexpected failure");
-  }
-}
 
 }  // namespace tallyx::addin

@@ -3,7 +3,7 @@
 
 #include "addin/addin_session.h"
 
-#include "addin/dll_module.h"
+#include "addin/kits/dll_module.h"
 #include "btrieve/win32/wbtrv32_loader.h"
 #include "platform/short_date.h"
 #include "platform/win32/user_locale.h"

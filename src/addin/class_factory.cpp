@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "addin/com.h"
-#include "addin/dll_module.h"
+#include "addin/kits/com.h"
+#include "addin/kits/dll_module.h"
 #include "addin/tallyx10_object.h"
 
 namespace tallyx::addin {

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <unknwn.h>
 
-#include "addin/com.h"
+#include "addin/kits/com.h"
 
 namespace tallyx::addin {
 

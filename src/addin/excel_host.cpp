@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "addin/com_variant.h"
+#include "addin/kits/com_variant.h"
+#include "addin/kits/safe_array.h"
 
 namespace tallyx::addin {
 namespace {
@@ -52,13 +53,18 @@ ComPtr<IDispatch> MemberObject(IDispatch* object, const wchar_t* name) {
   return member;
 }
 
-// Application.Range("$B$3"): the cell of the active sheet.
-ComPtr<IDispatch> CellRange(IDispatch* application, host::Cell cell) {
-  const std::string address = host::CellAddress(cell);
+// Application.Range(address): cells of the active sheet; HostError naming `what` ("cell", "range") when Excel
+// gives none.
+ComPtr<IDispatch> RangeAt(IDispatch* application, const std::string& address, const char* what) {
   ComPtr<IDispatch> range =
       Call(application, L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
-  if (!range) throw HostError("Excel gave no cell " + address);
+  if (!range) throw HostError(std::string("Excel gave no ") + what + " " + address);
   return range;
+}
+
+// Application.Range("$B$3"): the cell of the active sheet.
+ComPtr<IDispatch> CellRange(IDispatch* application, host::Cell cell) {
+  return RangeAt(application, host::CellAddress(cell), "cell");
 }
 
 // The cells a Range object covers (its first area's, for a range of several areas).
@@ -124,9 +130,7 @@ host::Range ExcelHost::UsedRange() {
 // one with a two-dimensional array, both bounds counted from 1.
 std::vector<std::vector<std::string>> ExcelHost::Formulas(host::Range range) {
   const std::string address = host::RangeAddress(range);
-  const ComPtr<IDispatch> cells =
-      Call(application_.get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
-  if (!cells) throw HostError("Excel gave no range " + address);
+  const ComPtr<IDispatch> cells = RangeAt(application_.get(), address, "range");
   const ScopedVariant formulas = Call(cells.get(), L"Formula", DISPATCH_PROPERTYGET);
   const VARIANT& value = formulas.get();
   const size_t rows = static_cast<size_t>(range.last.row - range.first.row + 1);
@@ -137,27 +141,14 @@ std::vector<std::vector<std::string>> ExcelHost::Formulas(host::Range range) {
     texts[0][0] = FormulaText(value);
     return texts;
   }
-  SAFEARRAY* array = (value.vt & VT_BYREF) ? *value.pparray : value.parray;
-  LONG row_low = 0, row_high = -1, column_low = 0, column_high = -1;
-  if (!array || SafeArrayGetDim(array) != 2 || FAILED(SafeArrayGetLBound(array, 1, &row_low)) ||
-      FAILED(SafeArrayGetUBound(array, 1, &row_high)) || FAILED(SafeArrayGetLBound(array, 2, &column_low)) ||
-      FAILED(SafeArrayGetUBound(array, 2, &column_high)) || static_cast<size_t>(row_high - row_low + 1) != rows ||
-      static_cast<size_t>(column_high - column_low + 1) != columns) {
+  const auto table = SafeArrayTable::Of(ArrayOf(value));
+  if (!table || table->rows() != rows || table->columns() != columns) {
     throw HostError("Excel gave formulas that do not fit the range " + address);
   }
   for (size_t r = 0; r < rows; ++r) {
     for (size_t c = 0; c < columns; ++c) {
-      LONG index[2] = {row_low + static_cast<LONG>(r), column_low + static_cast<LONG>(c)};
       ScopedVariant item;
-      if ((value.vt & VT_TYPEMASK) == VT_VARIANT) {
-        if (SUCCEEDED(SafeArrayGetElement(array, index, item.Receive()))) texts[r][c] = FormulaText(item.get());
-      } else if ((value.vt & VT_TYPEMASK) == VT_BSTR) {
-        BSTR text = nullptr;
-        if (SUCCEEDED(SafeArrayGetElement(array, index, &text)) && text) {
-          texts[r][c] = Utf8(text);
-          SysFreeString(text);
-        }
-      }
+      if (SUCCEEDED(table->Element(r, c, item.Receive()))) texts[r][c] = FormulaText(item.get());
     }
   }
   return texts;
@@ -178,29 +169,21 @@ std::vector<std::vector<platform::Variant>> ExcelHost::Values(host::Range range)
   std::vector<std::vector<platform::Variant>> rows;
   if (range.last.row < range.first.row || range.last.column < range.first.column) return rows;
   const std::string address = host::CellAddress(range.first) + ":" + host::CellAddress(range.last);
-  const ComPtr<IDispatch> cells =
-      Call(application_.get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
-  if (!cells) throw HostError("Excel gave no range " + address);
+  const ComPtr<IDispatch> cells = RangeAt(application_.get(), address, "range");
   const ScopedVariant value = Call(cells.get(), L"Value", DISPATCH_PROPERTYGET);
   if (!(value.get().vt & VT_ARRAY)) {
     rows.push_back({FromComVariant(value.get())});
     return rows;
   }
-  SAFEARRAY* array = (value.get().vt & VT_BYREF) ? *value.get().pparray : value.get().parray;
-  LONG row_low = 0, row_high = -1, column_low = 0, column_high = -1;
-  if (!array || SafeArrayGetDim(array) != 2 || FAILED(SafeArrayGetLBound(array, 1, &row_low)) ||
-      FAILED(SafeArrayGetUBound(array, 1, &row_high)) || FAILED(SafeArrayGetLBound(array, 2, &column_low)) ||
-      FAILED(SafeArrayGetUBound(array, 2, &column_high))) {
-    throw HostError("Excel gave no table of values for " + address);
-  }
-  rows.reserve(static_cast<size_t>(row_high - row_low + 1));
-  for (LONG r = row_low; r <= row_high; ++r) {
+  const auto table = SafeArrayTable::Of(ArrayOf(value.get()));
+  if (!table) throw HostError("Excel gave no table of values for " + address);
+  rows.reserve(table->rows());
+  for (size_t r = 0; r < table->rows(); ++r) {
     auto& row = rows.emplace_back();
-    row.reserve(static_cast<size_t>(column_high - column_low + 1));
-    for (LONG c = column_low; c <= column_high; ++c) {
-      LONG index[2] = {r, c};
+    row.reserve(table->columns());
+    for (size_t c = 0; c < table->columns(); ++c) {
       ScopedVariant element;
-      if (FAILED(SafeArrayGetElement(array, index, element.Receive()))) {
+      if (FAILED(table->Element(r, c, element.Receive()))) {
         throw HostError("Excel gave an unreadable value in " + address);
       }
       try {

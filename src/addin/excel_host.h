@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include "addin/com.h"
+#include "addin/kits/com.h"
 #include "host/spreadsheet_host.h"
 
 namespace tallyx::addin {

@@ -10,8 +10,8 @@
 
 #include "addin/addin_module.h"
 #include "addin/class_factory.h"
-#include "addin/com.h"
-#include "addin/dll_module.h"
+#include "addin/kits/com.h"
+#include "addin/kits/dll_module.h"
 #include "addin/registration.h"
 #include "tallyx_h.h"
 

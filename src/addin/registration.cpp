@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "addin/com.h"
-#include "addin/dll_module.h"
 #include "addin/excel_options.h"
+#include "addin/kits/com.h"
+#include "addin/kits/dll_module.h"
 #include "addin/registry.h"
 #include "tallyx_h.h"
 

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "addin/addin_session.h"
-#include "addin/com.h"
-#include "addin/com_variant.h"
-#include "addin/dll_module.h"
-#include "addin/task_dialog.h"
+#include "addin/kits/com.h"
+#include "addin/kits/com_variant.h"
+#include "addin/kits/command_error.h"
+#include "addin/kits/dll_module.h"
+#include "addin/kits/task_dialog.h"
 #include "addin/version_reader.h"
 #include "functions/function_table.h"
 #include "functions/tallyx10.h"

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "addin/addin_module.h"
-#include "addin/com.h"
 #include "addin/extensibility.h"
+#include "addin/kits/com.h"
 #include "addin/ribbon.h"
 #include "tallyx_h.h"
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "addin/com_variant.h"
-#include "addin/dll_module.h"
-#include "addin/modal_window.h"
+#include "addin/kits/com_variant.h"
+#include "addin/kits/dll_module.h"
+#include "addin/kits/modal_window.h"
 
 namespace tallyx::addin {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "addin/com.h"
+#include "addin/kits/com.h"
 
 namespace tallyx::addin::kits {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "addin/window.h"
+#include "addin/kits/window.h"
 
 namespace tallyx::addin::kits {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-#include "addin/com_variant.h"
+#include "addin/kits/com_variant.h"
 
 namespace tallyx::addin::kits {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/window.h"
+#include "addin/kits/window.h"
 #include "dialogs/grid_model.h"
 
 namespace tallyx::addin::kits {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "addin/dll_module.h"
+#include "addin/kits/dll_module.h"
 
 namespace tallyx::addin::kits {
 

@@ -2,7 +2,7 @@
 // windows show it.
 #include "addin/kits/wait_cursor.h"
 
-#include "addin/modal_window.h"
+#include "addin/kits/modal_window.h"
 
 namespace tallyx::addin::kits {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "addin/com.h"
-#include "addin/com_variant.h"
 #include "addin/extensibility.h"
+#include "addin/kits/com.h"
+#include "addin/kits/com_variant.h"
 #include "addin/tallyx10_object.h"
 #include "addin/type_library_ids.h"
 #include "checks.h"

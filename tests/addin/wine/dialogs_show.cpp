@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "addin/about_window.h"
-#include "addin/dll_module.h"
-#include "addin/error_list_window.h"
-#include "addin/finder_window.h"
-#include "addin/retrieve_window.h"
-#include "addin/task_dialog.h"
+#include "addin/kits/dll_module.h"
+#include "addin/kits/task_dialog.h"
+#include "addin/windows/about_window.h"
+#include "addin/windows/account_finder_window.h"
+#include "addin/windows/error_list_window.h"
+#include "addin/windows/retrieve_accounts_window.h"
 #include "kits_demo.h"
 #include "lists_show.h"
 #include "missing_show.h"

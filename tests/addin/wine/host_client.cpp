@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "addin/addin_module.h"
-#include "addin/com.h"
-#include "addin/com_variant.h"
 #include "addin/excel_host.h"
 #include "addin/extensibility.h"
-#include "addin/modal_window.h"
+#include "addin/kits/com.h"
+#include "addin/kits/com_variant.h"
+#include "addin/kits/command_error.h"
+#include "addin/kits/modal_window.h"
+#include "addin/kits/record_manager_note.h"
 #include "addin/ribbon.h"
 #include "addin/version_reader.h"
 #include "checks.h"
@@ -651,6 +653,17 @@ void TestFlagsAndResources(const std::wstring& dll) {
   for (const Case& c : cases) CHECK(StartedByAutomation(c.line) == c.automation);
   CHECK(tallyx::addin::ErrorHandled("List index out of bounds: Invalid index (3)"));
   CHECK(!tallyx::addin::ErrorHandled("Access violation"));
+  // The message box says why the record manager did not load, only under a message reporting it inactive.
+  const std::string reason = "WBTRV32.DLL, or a DLL it needs, was not found (is the record manager installed?)";
+  const std::string inactive =
+      "ERROR: Opening Pastel Table ACCMAS\r\rError No 20 The MicroKernel or Btrieve Requester is inactive";
+  const std::string not_found =
+      "ERROR: Opening Pastel Table ACCMAS\r\rError No 12 The MicroKernel cannot find the "
+      "specified file";
+  const std::string loaded;  // the loader's line is empty for none of its outcomes; an empty one adds nothing
+  CHECK(tallyx::addin::WithRecordManagerReason(inactive, &reason) == inactive + "\r\r" + reason);
+  CHECK(tallyx::addin::WithRecordManagerReason(not_found, &reason) == not_found);
+  CHECK(tallyx::addin::WithRecordManagerReason(inactive, &loaded) == inactive);
 
   HMODULE module = LoadLibraryExW(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   CHECK(module != nullptr);

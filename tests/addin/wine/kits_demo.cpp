@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "addin/com_variant.h"
+#include "addin/kits/com_variant.h"
 #include "addin/kits/folder_field.h"
 #include "addin/kits/grid_view.h"
 #include "addin/kits/progress_bar.h"
 #include "addin/kits/wait_cursor.h"
-#include "addin/window.h"
+#include "addin/kits/window.h"
 #include "checks.h"
 #include "dialogs/grid_model.h"
 #include "platform/settings.h"

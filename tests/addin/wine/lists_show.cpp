@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "addin/finder_window.h"
-#include "addin/retrieve_window.h"
+#include "addin/windows/account_finder_window.h"
+#include "addin/windows/retrieve_accounts_window.h"
 #include "btrieve/engine.h"
 #include "checks.h"
 #include "dataset/builder.h"

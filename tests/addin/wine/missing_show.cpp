@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "addin/missing_accounts_window.h"
+#include "addin/windows/missing_accounts_window.h"
 #include "btrieve/engine.h"
 #include "checks.h"
 #include "dataset/builder.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/com.h"
+#include "addin/kits/com.h"
 
 namespace tallyx::testing {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "addin/dll_module.h"
-#include "addin/window.h"
+#include "addin/kits/dll_module.h"
+#include "addin/kits/window.h"
 #include "checks.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "addin/budget_window.h"
-#include "addin/com_variant.h"
-#include "addin/dll_module.h"
 #include "addin/excel_host.h"
-#include "addin/load_journal_window.h"
-#include "addin/load_price_window.h"
+#include "addin/kits/com_variant.h"
+#include "addin/kits/dll_module.h"
+#include "addin/windows/budget_upload_window.h"
+#include "addin/windows/journal_import_window.h"
+#include "addin/windows/price_load_window.h"
 #include "btrieve/win32/wbtrv32_loader.h"
 #include "checks.h"
 #include "host/spreadsheet_host.h"

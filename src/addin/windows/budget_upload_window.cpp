@@ -1,0 +1,79 @@
+// The budget upload window over its model: see budget_window.h.
+#include "addin/windows/budget_upload_window.h"
+
+#include "addin/kits/com_variant.h"
+#include "addin/kits/html_dialog.h"
+#include "platform/text.h"
+
+namespace tallyx::addin {
+namespace {
+
+constexpr wchar_t kClassName[] = L"TallyxBudgetWindow";
+
+}  // namespace
+
+TfrmBudget::TfrmBudget(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall, platform::SettingsStore& settings)
+    : WriteBackWindow(host), model_(btrcall, ui_, settings) {
+  model_.progress = ProgressSink();
+}
+
+TfrmBudget::~TfrmBudget() { Destroy(); }
+
+void TfrmBudget::ShowModal(HWND owner) {
+  model_.LoadSettings();
+  HoldCalculation();
+  if (!model_.LoadSelection(host_)) {
+    ShowErrors(model_.error_list().messages());
+    ReleaseCalculation();
+    return;
+  }
+  if (CreateFrame(kClassName, writeback::kBudgetCaption, writeback::kBudgetBanner,
+                  "Select Pastel data to write budgets to:", 52, 90, {"Update &Budget", "Create as Import File..."})) {
+    folder_.SetText(Utf16(model_.data_folder));
+    Refresh();
+    WriteBackWindow::ShowModal(owner);
+  }
+  model_.data_folder = FolderText();
+  model_.SaveSettings();
+  ReleaseCalculation();
+}
+
+void TfrmBudget::Refresh() {
+  const std::vector<dialogs::RowId> ids = ShowRows(model_.grid().titles, model_.grid().rows, 3);
+  const std::vector<bool>& marks = model_.main_account_marks();
+  for (size_t row = 0; row < ids.size() && row < marks.size(); ++row) {
+    grid_model_.SetCell(ids[row], 2, dialogs::GridCell::Check(marks[row]));
+  }
+  grid_.Reload();
+}
+
+void TfrmBudget::OnFolderChanged() {
+  model_.data_folder = FolderText();
+  model_.SaveSettings();
+}
+
+void TfrmBudget::OnButton(int index) {
+  model_.data_folder = FolderText();
+  writeback::UpdateOutcome outcome;
+  if (index == 0) {
+    outcome = model_.UpdateBudget();
+    Refresh();  // the descriptions filled in and the main-account marks
+    Finish(outcome.ok, outcome.cancelled, outcome.errors, outcome.caption, outcome.text, true);
+    return;
+  }
+  std::string path;
+  writeback::BudgetSet set = writeback::BudgetSet::kThisYear;
+  if (!platform::IsBlankText(model_.data_folder)) {
+    const int pick = ShowPickDialog(hwnd(), "Budget Set",
+                                    "Select Budget set to create file for:", {"This Year", "Next Year (Future)"});
+    if (pick < 0) return;
+    set = pick == 0 ? writeback::BudgetSet::kThisYear : writeback::BudgetSet::kNextYear;
+    path = AskSavePath("Select Budget File name", model_.data_folder, "TallyxBudget.txt",
+                       L"Text Files\0*.txt\0All Files\0*.*\0");
+    if (path.empty()) return;
+  }
+  outcome = model_.CreateImportFile(path, set);
+  Finish(outcome.ok, outcome.cancelled, outcome.errors, outcome.caption, outcome.text, false);
+}
+
+}  // namespace tallyx::addin

@@ -1,0 +1,198 @@
+// The frame shared by the write-back windows: see writeback_window.h.
+#include "addin/windows/writeback_window.h"
+
+#include <commdlg.h>
+
+#include "addin/kits/com_variant.h"
+#include "addin/kits/html_dialog.h"
+#include "addin/kits/html_view.h"
+#include "addin/kits/modal_window.h"
+#include "addin/kits/wait_cursor.h"
+#include "addin/windows/error_list_window.h"
+#include "platform/text.h"
+
+namespace tallyx::addin {
+
+dialogs::MessageResult RecordingUi::ShowMessage(const dialogs::MessageRequest& request) noexcept {
+  try {
+    if (request.buttons == dialogs::MessageButtons::kOk) informed.push_back(request.text);
+  } catch (...) {
+  }
+  return ui_.ShowMessage(request);
+}
+
+WriteBackWindow::~WriteBackWindow() {
+  Destroy();
+  if (banner_font_) DeleteObject(banner_font_);
+}
+
+bool WriteBackWindow::CreateFrame(const wchar_t* class_name, const std::string& caption, const std::string& banner,
+                                  const std::string& folder_label, int folder_top, int grid_top,
+                                  const std::vector<std::string>& buttons) {
+  if (!Window::Create(WindowSpec::Dialog(class_name, Utf16(caption), kWidth, kHeight))) return false;
+  const RECT client = ClientRect();
+  const int width = client.right;
+  LOGFONTW face{};
+  GetObjectW(font(), sizeof(face), &face);
+  face.lfWeight = FW_BOLD;
+  face.lfHeight = face.lfHeight * 3 / 2;
+  banner_font_ = CreateFontIndirectW(&face);
+  HWND banner_line = AddControl(L"STATIC", Utf16(banner), SS_LEFT | SS_CENTERIMAGE, kBannerId, Bounds(16, 8, 600, 32));
+  if (banner_font_) SendMessageW(banner_line, WM_SETFONT, reinterpret_cast<WPARAM>(banner_font_), TRUE);
+  AddControl(L"STATIC", Utf16(folder_label), SS_LEFT, kFolderLabelId, Bounds(16, folder_top + 4, 300, 20));
+  folder_.Create(hwnd(), kFolderId, Bounds(320, folder_top, width - 336, 24), L"Select Pastel Data Directory");
+  folder_.on_changed = [this](const std::wstring&) { OnFolderChanged(); };
+  const int bottom = client.bottom;
+  kits::GridView::Options grid_options;
+  grid_options.footer = false;
+  grid_.Create(hwnd(), kGridId, Bounds(16, grid_top, width - 32, bottom - 84 - grid_top), grid_options);
+  AddControl(L"STATIC", L"", SS_LEFT | SS_ENDELLIPSIS, kStatusId, Bounds(16, bottom - 76, width - 32, 20));
+  progress_.Create(hwnd(), kProgressId, Bounds(16, bottom - 54, width - 32, 12));
+  progress_.Show(false);
+  buttons_ = static_cast<int>(buttons.size());
+  int x = 16;
+  for (int i = 0; i < buttons_; ++i) {
+    const int button_width = buttons[static_cast<size_t>(i)].size() > 12 ? 170 : 120;
+    AddControl(L"BUTTON", Utf16(buttons[static_cast<size_t>(i)]), WS_TABSTOP, kFirstButtonId + i,
+               Bounds(x, bottom - 36, button_width, 28));
+    x += button_width + 10;
+  }
+  AddControl(L"BUTTON", L"&Close", WS_TABSTOP, kCloseId, Bounds(width - 116, bottom - 36, 100, 28));
+  CenterOnWorkArea();
+  return true;
+}
+
+void WriteBackWindow::HoldCalculation() {
+  if (!calculation_) calculation_.emplace(host_);
+}
+
+std::vector<dialogs::RowId> WriteBackWindow::ShowRows(const std::vector<std::string>& titles,
+                                                      const std::vector<std::vector<std::string>>& rows,
+                                                      size_t first_number, const std::vector<int>& decimals) {
+  grid_model_.ClearRows();
+  const auto numeric = [&](size_t c) {
+    return c >= first_number && (c >= decimals.size() || decimals[c] != kTextColumn);
+  };
+  if (grid_model_.ColumnCount() != titles.size()) {
+    grid_model_ = dialogs::GridModel();
+    for (size_t c = 0; c < titles.size(); ++c) {
+      dialogs::GridColumn column;
+      column.name = titles[c];
+      column.caption = titles[c];
+      column.width = numeric(c) ? 90 : 120;
+      if (numeric(c)) {
+        column.align = dialogs::CellAlign::kRight;
+        column.decimals = c < decimals.size() ? decimals[c] : 2;
+      }
+      grid_model_.AddColumn(std::move(column));
+    }
+    grid_.ReloadColumns();
+  }
+  std::vector<dialogs::RowId> ids;
+  for (const std::vector<std::string>& row : rows) {
+    std::vector<dialogs::GridCell> cells;
+    cells.reserve(row.size());
+    for (size_t c = 0; c < row.size(); ++c) {
+      const std::optional<double> number =
+          numeric(c) && !platform::IsBlankText(row[c]) ? writeback::CellNumber(row[c]) : std::nullopt;
+      cells.push_back(number ? dialogs::GridCell::Number(*number) : dialogs::GridCell::Text(row[c]));
+    }
+    ids.push_back(grid_model_.AddRow(std::move(cells)));
+  }
+  grid_.Reload();
+  return ids;
+}
+
+void WriteBackWindow::SetStatus(std::string_view text) {
+  if (!text.empty() && !wait_) wait_.emplace();
+  SetControlText(kStatusId, Utf16(text));
+  UpdateWindow(Control(kStatusId));
+}
+
+void WriteBackWindow::SetProgress(int position, int maximum) {
+  if (!wait_) wait_.emplace();
+  if (maximum != progress_maximum_) {
+    progress_maximum_ = maximum;
+    progress_.Start(maximum);
+    progress_.Show(true);
+  }
+  progress_.SetPosition(position);
+}
+
+void WriteBackWindow::EndProgress() {
+  progress_.Show(false);
+  progress_maximum_ = -1;
+  SetStatus("");
+  wait_.reset();
+}
+
+writeback::UpdateProgress WriteBackWindow::ProgressSink() {
+  writeback::UpdateProgress sink;
+  sink.status = [this](std::string_view text) { SetStatus(text); };
+  sink.progress = [this](int position, int maximum) { SetProgress(position, maximum); };
+  return sink;
+}
+
+void WriteBackWindow::Finish(bool ok, bool cancelled, const std::vector<std::string>& errors,
+                             const std::string& caption, const std::string& text, bool close_on_success) {
+  EndProgress();
+  const std::vector<std::string> informed = std::move(ui_.informed);
+  ui_.informed.clear();
+  if (ok) {
+    ShowHtmlDialog(hwnd(), caption, text);
+    if (close_on_success) EndModal(IDOK);
+    return;
+  }
+  if (cancelled) return;
+  std::vector<std::string> unseen;
+  for (const std::string& error : errors) {
+    bool shown = false;
+    for (const std::string& message : informed) shown = shown || message == error;
+    if (!shown) unseen.push_back(error);
+  }
+  ShowErrors(unseen);
+}
+
+void WriteBackWindow::ShowErrors(const std::vector<std::string>& errors) {
+  if (errors.empty()) return;
+  TorvErrorFrm list;
+  list.model().set_html_mode(true);
+  for (const std::string& error : errors) list.AddMessage(error);
+  list.ShowModal();
+}
+
+std::string WriteBackWindow::AskSavePath(const std::string& title, const std::string& folder,
+                                         const std::string& file_name, const wchar_t* filter) {
+  std::wstring buffer = Utf16(file_name);
+  buffer.resize(MAX_PATH * 4, L'\0');
+  const std::wstring start = Utf16(folder), heading = Utf16(title);
+  OPENFILENAMEW request{};
+  request.lStructSize = sizeof(request);
+  request.hwndOwner = hwnd();
+  request.lpstrFilter = filter;
+  request.lpstrFile = buffer.data();
+  request.nMaxFile = static_cast<DWORD>(buffer.size());
+  request.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+  request.lpstrTitle = heading.c_str();
+  // The models ask before overwriting, in the words of the tools.
+  request.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&request)) return {};
+  return Utf8(std::wstring(buffer.c_str()));
+}
+
+std::string WriteBackWindow::FolderText() const { return Utf8(folder_.Text()); }
+
+bool WriteBackWindow::OnCommand(int id, int, HWND) {
+  if (id == kCloseId) {
+    EndModal(IDCANCEL);
+    return true;
+  }
+  if (id >= kFirstButtonId && id < kFirstButtonId + buttons_) {
+    ui_.informed.clear();
+    OnButton(id - kFirstButtonId);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tallyx::addin

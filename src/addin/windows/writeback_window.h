@@ -1,0 +1,106 @@
+// What the three write-back windows (journal import, budget upload, price load) share: a banner, the company
+// data folder field, a grid showing the rows taken from the selection, a status line, a progress bar and a row
+// of buttons; the spreadsheet calculating manually while the window is open; the message box for the models'
+// questions; and the end of a command: the success dialog, or the error list when anything went wrong.
+// The windows stay thin: the models hold the rows, the settings and the commands.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "addin/kits/folder_field.h"
+#include "addin/kits/grid_view.h"
+#include "addin/kits/progress_bar.h"
+#include "addin/kits/task_dialog.h"
+#include "addin/kits/wait_cursor.h"
+#include "addin/kits/window.h"
+#include "dialogs/grid_model.h"
+#include "dialogs/message_box.h"
+#include "host/spreadsheet_host.h"
+#include "writeback/calculation_guard.h"
+#include "writeback/master_update.h"
+
+namespace tallyx::addin {
+
+// The message box of the windows, remembering the single messages it showed, so that a command's error that
+// was shown already as a message box is not shown a second time in the error list.
+class RecordingUi final : public dialogs::Ui {
+ public:
+  dialogs::MessageResult ShowMessage(const dialogs::MessageRequest& request) noexcept override;
+  std::vector<std::string> informed;
+
+ private:
+  WindowsUi ui_;
+};
+
+class WriteBackWindow : public Window {
+ public:
+  explicit WriteBackWindow(host::SpreadsheetHost& host) : host_(host) {}
+  ~WriteBackWindow() override;
+
+ protected:
+  static constexpr int kBannerId = 200, kFolderLabelId = 201, kFolderId = 202, kGridId = 203, kStatusId = 204,
+                       kProgressId = 205, kFirstButtonId = 210, kCloseId = IDCANCEL;
+  static constexpr int kWidth = 900, kHeight = 600;
+  static constexpr int kTextColumn = -2;
+
+  // The frame, the banner and the folder field with its label at `folder_top`; the grid from `grid_top` down
+  // to the status line; the status, progress bar and the buttons (the last is "&Close") at the bottom.
+  bool CreateFrame(const wchar_t* class_name, const std::string& caption, const std::string& banner,
+                   const std::string& folder_label, int folder_top, int grid_top,
+                   const std::vector<std::string>& buttons);
+  // Sets manual calculation until ReleaseCalculation (or the end of the window): the mode found is restored,
+  // errors ignored.
+  void HoldCalculation();
+  void ReleaseCalculation() { calculation_.reset(); }
+
+  // The grid shows `titles` and `rows` as text; columns from `first_number` on are right-aligned and show a
+  // cell that reads as a number with `decimals` decimals (2 when not given), but those whose decimals are
+  // kTextColumn.
+  // Returns the grid's row ids, in the order of `rows`.
+  std::vector<dialogs::RowId> ShowRows(const std::vector<std::string>& titles,
+                                       const std::vector<std::vector<std::string>>& rows, size_t first_number,
+                                       const std::vector<int>& decimals = {});
+
+  void SetStatus(std::string_view text);
+  void SetProgress(int position, int maximum);
+  void EndProgress();
+  writeback::UpdateProgress ProgressSink();
+
+  // After a command: the success dialog (and `*close` set) when it went well; otherwise the error list of
+  // `errors` less what was shown already as a message box. A command cancelled shows nothing.
+  void Finish(bool ok, bool cancelled, const std::vector<std::string>& errors, const std::string& caption,
+              const std::string& text, bool close_on_success);
+  // The error list of `errors`, modal.
+  void ShowErrors(const std::vector<std::string>& errors);
+
+  // The save dialog of "Create as Import File...": empty when cancelled.
+  std::string AskSavePath(const std::string& title, const std::string& folder, const std::string& file_name,
+                          const wchar_t* filter);
+
+  std::string FolderText() const;
+
+  host::SpreadsheetHost& host_;
+  RecordingUi ui_;
+  kits::FolderField folder_;
+  dialogs::GridModel grid_model_;
+  kits::GridView grid_{grid_model_};
+  kits::ProgressBar progress_;
+
+ private:
+  bool OnCommand(int id, int code, HWND control) override;
+  virtual void OnButton(int index) = 0;  // the buttons before "&Close", from 0
+  virtual void OnFolderChanged() {}
+
+  std::optional<writeback::ManualCalculation> calculation_;
+  std::optional<kits::WaitCursor> wait_;  // from the first status or progress of a command to its end
+  HFONT banner_font_ = nullptr;
+  int buttons_ = 0;
+  int progress_maximum_ = -1;
+};
+
+}  // namespace tallyx::addin
