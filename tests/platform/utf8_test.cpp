@@ -44,7 +44,9 @@ TEST(Utf8, ReadsEveryFormAndReplacesBadBytes) {
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.characters) << c.bytes;
     EXPECT_EQ(CharacterCount(c.bytes), c.characters.size()) << c.bytes;
-    if (c.well_formed) EXPECT_EQ(Encode(c.characters), c.bytes);
+    if (c.well_formed) {
+      EXPECT_EQ(Encode(c.characters), c.bytes);
+    }
   }
   // What no text may hold is written as U+FFFD.
   EXPECT_EQ(Encode(U"a\xD800z"), "a\xEF\xBF\xBDz");
