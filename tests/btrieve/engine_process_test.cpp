@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "btrieve/engine.h"
-#include "btrieve/engine_client.h"
+#include "support/engine_client.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

@@ -18,11 +18,11 @@
 #include <random>
 #include <thread>
 
-#include "../writeback/journal_fixture.h"
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
 #include "dataset/dump.h"
 #include "support/file_text.h"
+#include "support/journal_fixture.h"
 #include "support/run_command.h"
 #include "writeback/journal_import.h"
 
