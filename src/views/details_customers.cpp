@@ -12,18 +12,6 @@
 
 namespace tallyx::views {
 
-using details::AccountDescription;
-using details::Check;
-using details::Choice;
-using details::Fixed;
-using details::kNotFound;
-using details::Label;
-using details::MakeGrid;
-using details::NonZero;
-using details::Num;
-using details::OrAbsent;
-using details::Text;
-using details::Trimmed;
 using dialogs::GridCell;
 using pastel::FileId;
 using pastel::PastelFile;

@@ -14,16 +14,6 @@
 
 namespace tallyx::views {
 
-using details::CategoryDescription;
-using details::Check;
-using details::Choice;
-using details::Fixed;
-using details::kNotFound;
-using details::Label;
-using details::MakeGrid;
-using details::Num;
-using details::Text;
-using details::Trimmed;
 using dialogs::GridCell;
 using pastel::FileId;
 using pastel::PastelFile;

@@ -7,7 +7,7 @@
 #include "platform/number_format.h"
 #include "platform/text.h"
 
-namespace tallyx::views::details {
+namespace tallyx::views {
 
 using dialogs::GridCell;
 using pastel::FileId;
@@ -65,4 +65,4 @@ std::string AccountDescription(PastelFile* accmas, const std::string& code) {
 
 const PastelFile& OrAbsent(const PastelFile* file, FileId id) { return file ? *file : PastelFile::Absent(id); }
 
-}  // namespace tallyx::views::details
+}  // namespace tallyx::views

@@ -13,7 +13,7 @@
 #include "pastel/pastel_file.h"
 #include "views/details_view.h"
 
-namespace tallyx::views::details {
+namespace tallyx::views {
 
 inline constexpr const char* kNotFound = "** Not Found **";
 
@@ -41,4 +41,4 @@ std::string AccountDescription(pastel::PastelFile* accmas, const std::string& co
 // A file that may not be open: its accessors then give neutral values.
 const pastel::PastelFile& OrAbsent(const pastel::PastelFile* file, pastel::FileId id);
 
-}  // namespace tallyx::views::details
+}  // namespace tallyx::views

@@ -14,18 +14,6 @@
 
 namespace tallyx::views {
 
-using details::AccountDescription;
-using details::Check;
-using details::Choice;
-using details::Decimals;
-using details::Fixed;
-using details::kNotFound;
-using details::Label;
-using details::MakeGrid;
-using details::NonZero;
-using details::OrAbsent;
-using details::Text;
-using details::Trimmed;
 using dialogs::GridCell;
 using pastel::FileId;
 using pastel::PastelFile;

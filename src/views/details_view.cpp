@@ -24,7 +24,6 @@
 namespace tallyx::views {
 namespace {
 
-using details::Trimmed;
 using pastel::FileId;
 using pastel::PastelFile;
 
