@@ -108,11 +108,6 @@ std::optional<Row> TakeItem(const pastel::PastelFile& file, const Filter& filter
   return TextRow(code, item.Description());
 }
 
-std::optional<Row> TakeStore(const pastel::PastelFile& file, const Filter&) {
-  const pastel::Accstore store(file);
-  return TextRow(store.StoreCode(), store.Name());
-}
-
 std::optional<Row> TakeCurrency(const pastel::PastelFile& file, const Filter&) {
   const pastel::Accfcurr currency(file);
   const std::string description = TrimBlanks(currency.Description());
@@ -130,24 +125,11 @@ std::optional<Row> TakeNumberedCategory(const pastel::PastelFile& file, const Fi
   return Row{Variant::Integer(category.Number()), TrimBlanks(category.Description())};
 }
 
-std::optional<Row> TakeSalesCode(const pastel::PastelFile& file, const Filter&) {
-  const pastel::Accsale sales(file);
-  return TextRow(sales.SalesCode(), sales.Name());
-}
-
-std::optional<Row> TakeCostCode(const pastel::PastelFile& file, const Filter&) {
-  const pastel::JobCode job(file);
-  return TextRow(job.Code(), job.Description());
-}
-
-std::optional<Row> TakeGaapCode(const pastel::PastelFile& file, const Filter&) {
-  const pastel::Gaap gaap(file);
-  return TextRow(gaap.GaapCode(), gaap.Description());
-}
-
-std::optional<Row> TakeItemCategory(const pastel::PastelFile& file, const Filter&) {
-  const pastel::Accicat category(file);
-  return TextRow(category.CategoryCode(), category.Description());
+// A record whose code and description go to the sheet as texts, unfiltered.
+template <typename Record, auto code, auto description>
+std::optional<Row> TakeCoded(const pastel::PastelFile& file, const Filter&) {
+  const Record record(file);
+  return TextRow((record.*code)(), (record.*description)());
 }
 
 // What GO copies for each list: the file it walks and the row each record gives (none: passed over).
@@ -162,15 +144,15 @@ constexpr ListSource kListSources[] = {
     {2, FileId::kAccmasc, TakeSupplier},
     {3, FileId::kAccmas, TakeAccount},
     {4, FileId::kAccprd, TakeItem},
-    {5, FileId::kAccstore, TakeStore},
+    {5, FileId::kAccstore, TakeCoded<pastel::Accstore, &pastel::Accstore::StoreCode, &pastel::Accstore::Name>},
     {6, FileId::kAccfcurr, TakeCurrency},
     {9, FileId::kAccfcat, TakeFinancialCategory},
     {8, FileId::kAccrcat, TakeNumberedCategory},
     {10, FileId::kAccdcat, TakeNumberedCategory},
-    {11, FileId::kAccsale, TakeSalesCode},
-    {12, FileId::kAccjcode, TakeCostCode},
-    {13, FileId::kAccgaap, TakeGaapCode},
-    {14, FileId::kAccicat, TakeItemCategory},
+    {11, FileId::kAccsale, TakeCoded<pastel::Accsale, &pastel::Accsale::SalesCode, &pastel::Accsale::Name>},
+    {12, FileId::kAccjcode, TakeCoded<pastel::JobCode, &pastel::JobCode::Code, &pastel::JobCode::Description>},
+    {13, FileId::kAccgaap, TakeCoded<pastel::Gaap, &pastel::Gaap::GaapCode, &pastel::Gaap::Description>},
+    {14, FileId::kAccicat, TakeCoded<pastel::Accicat, &pastel::Accicat::CategoryCode, &pastel::Accicat::Description>},
 };
 
 const ListSource* SourceOf(int value) {
