@@ -3,28 +3,10 @@
 #include <cstdlib>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace tallyx::dialogs {
 namespace {
-
-void AppendUtf8(std::string& out, unsigned long code) {
-  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // Reads the entity at html[i] ('&'); returns the characters it stands for and moves i past it. An unknown
 // or unterminated entity stands for itself.
@@ -57,7 +39,9 @@ std::string Entity(std::string_view html, size_t& i) {
       ++i;
       return "&";
     }
-    AppendUtf8(out, code);
+    // A reference to U+0000 or past Unicode stands for U+FFFD, as browsers read it.
+    platform::AppendUtf8(out,
+                         code == 0 || code > 0x10FFFF ? platform::kReplacementCharacter : static_cast<char32_t>(code));
   } else {
     ++i;
     return "&";

@@ -9,6 +9,7 @@
 
 #include "platform/number_format.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace tallyx::host {
 namespace {
@@ -56,12 +57,6 @@ bool LooksLikeR1C1(std::string_view word) {
     digits();
   }
   return i > 0 && i == upper.size();
-}
-
-size_t CharacterCount(std::string_view text) {
-  size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
 }
 
 std::optional<double> ToNumber(const Variant& v) {
@@ -113,7 +108,7 @@ Variant Concatenate(const Variant& a, const Variant& b) {
   if (a.type() == VariantType::kError) return a;
   if (b.type() == VariantType::kError) return b;
   std::string text = ToText(a) + ToText(b);
-  if (CharacterCount(text) > kMaxTextLength) return Variant::Error(kErrorValue);
+  if (platform::CharacterCount(text) > kMaxTextLength) return Variant::Error(kErrorValue);
   return Variant::Text(std::move(text));
 }
 
@@ -322,7 +317,7 @@ Variant Evaluate(std::string_view text, const EvaluationContext& context, std::v
 }  // namespace
 
 Variant EvaluateExpression(std::string_view expression, const EvaluationContext& context) {
-  if (CharacterCount(expression) > kMaxEvaluateLength) return Variant::Error(kErrorValue);
+  if (platform::CharacterCount(expression) > kMaxEvaluateLength) return Variant::Error(kErrorValue);
   std::vector<std::string> names;
   return Evaluate(expression, context, names);
 }

@@ -8,6 +8,7 @@
 
 #include "host/evaluator.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace tallyx::host {
 namespace {
@@ -121,9 +122,7 @@ bool MemoryWorkbook::HasSheet(std::string_view name) const {
 }
 
 void MemoryWorkbook::AddSheet(std::string_view name) {
-  size_t characters = 0;
-  for (char c : name) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  if (name.empty() || characters > 31 || name.find_first_of(":\\/?*[]") != std::string_view::npos ||
+  if (name.empty() || platform::CharacterCount(name) > 31 || name.find_first_of(":\\/?*[]") != std::string_view::npos ||
       name.front() == '\'' || name.back() == '\'') {
     throw HostError("not a sheet name: " + std::string(name));
   }

@@ -106,8 +106,6 @@ class MissingAccounts {
 
   // Start Search. Messages go to the Ui; the grid holds what was found.
   void StartSearch();
-  // True while a search runs: the window keeps its buttons disabled and shows the hourglass.
-  bool searching() const { return searching_; }
 
   dialogs::GridModel& grid() { return grid_; }
   const dialogs::GridModel& grid() const { return grid_; }

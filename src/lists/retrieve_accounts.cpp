@@ -1,8 +1,6 @@
 // Retrieve accounts; see retrieve_accounts.h.
 #include "lists/retrieve_accounts.h"
 
-#include <functional>
-
 #include "pastel/bfile.h"
 #include "pastel/currencies.h"
 #include "pastel/customers.h"
@@ -49,6 +47,149 @@ struct Row {
   Variant code;
   std::string description;
 };
+
+Row TextRow(const std::string& code, const std::string& description) {
+  return Row{SheetText(TrimBlanks(code)), TrimBlanks(description)};
+}
+
+// The filter page as GO reads it. A category range filters only when its drop-down has entries.
+struct NumberRange {
+  bool used = false;
+  int low = 0, high = 0;
+  bool Passes(int number) const { return !used || (number >= low && number <= high); }
+};
+struct CodeRange {
+  std::string from, to;
+  bool Passes(const std::string& code) const { return Between(code, from, to); }
+};
+struct Filter {
+  NumberRange customer_categories, financial_categories;
+  CodeRange customers, suppliers, main_accounts, sub_accounts, items;
+  size_t main_length = 4;
+  std::optional<CodeRange> item_categories;  // both ends chosen
+};
+
+using RowTaker = std::optional<Row> (*)(const pastel::PastelFile& file, const Filter& filter);
+
+std::optional<Row> TakeCustomer(const pastel::PastelFile& file, const Filter& filter) {
+  const pastel::Accmasd customer(file);
+  if (!filter.customer_categories.Passes(customer.CategoryNo())) return std::nullopt;
+  const std::string code = TrimBlanks(customer.CustomerCode());
+  if (!filter.customers.Passes(code)) return std::nullopt;
+  return TextRow(code, customer.Name());
+}
+
+std::optional<Row> TakeSupplier(const pastel::PastelFile& file, const Filter& filter) {
+  const pastel::Accmasc supplier(file);
+  const std::string code = TrimBlanks(supplier.SupplierCode());
+  if (!filter.suppliers.Passes(code)) return std::nullopt;
+  return TextRow(code, supplier.Name());
+}
+
+std::optional<Row> TakeAccount(const pastel::PastelFile& file, const Filter& filter) {
+  const pastel::Accmas account(file);
+  const int category = account.FinCategory();
+  // Categories are members of a set of 0 to 255: one outside it never passes.
+  if (filter.financial_categories.used && (category < 0 || category > 255)) return std::nullopt;
+  if (!filter.financial_categories.Passes(category)) return std::nullopt;
+  const std::string code = account.AccountCode();
+  if (!filter.main_accounts.Passes(Part(code, 0, filter.main_length))) return std::nullopt;
+  if (!filter.sub_accounts.Passes(Part(code, filter.main_length, 3))) return std::nullopt;
+  return TextRow(code, account.Description());
+}
+
+std::optional<Row> TakeItem(const pastel::PastelFile& file, const Filter& filter) {
+  const pastel::Accprd item(file);
+  const std::string code = TrimBlanks(item.ItemCode());
+  if (!filter.items.Passes(code)) return std::nullopt;
+  std::string category = TrimBlanks(item.CategoryCode());
+  if (category.empty()) category = "000";
+  if (filter.item_categories && !filter.item_categories->Passes(category)) return std::nullopt;
+  return TextRow(code, item.Description());
+}
+
+std::optional<Row> TakeCurrency(const pastel::PastelFile& file, const Filter&) {
+  const pastel::Accfcurr currency(file);
+  const std::string description = TrimBlanks(currency.Description());
+  if (description.empty()) return std::nullopt;
+  return Row{Variant::Integer(currency.CurrencyNo()), description};
+}
+
+std::optional<Row> TakeFinancialCategory(const pastel::PastelFile& file, const Filter&) {
+  const pastel::Category category(file);
+  return Row{SheetText(FinancialCategoryLabel(category.Number())), TrimBlanks(category.Description())};
+}
+
+std::optional<Row> TakeNumberedCategory(const pastel::PastelFile& file, const Filter&) {
+  const pastel::Category category(file);
+  return Row{Variant::Integer(category.Number()), TrimBlanks(category.Description())};
+}
+
+// A record whose code and description go to the sheet as texts, unfiltered.
+template <typename Record, auto code, auto description>
+std::optional<Row> TakeCoded(const pastel::PastelFile& file, const Filter&) {
+  const Record record(file);
+  return TextRow((record.*code)(), (record.*description)());
+}
+
+// What GO copies for each list: the file it walks and the row each record gives (none: passed over).
+struct ListSource {
+  int value;  // MasterList::value
+  FileId file;
+  RowTaker take;
+};
+
+constexpr ListSource kListSources[] = {
+    {7, FileId::kAccmasd, TakeCustomer},
+    {2, FileId::kAccmasc, TakeSupplier},
+    {3, FileId::kAccmas, TakeAccount},
+    {4, FileId::kAccprd, TakeItem},
+    {5, FileId::kAccstore, TakeCoded<pastel::Accstore, &pastel::Accstore::StoreCode, &pastel::Accstore::Name>},
+    {6, FileId::kAccfcurr, TakeCurrency},
+    {9, FileId::kAccfcat, TakeFinancialCategory},
+    {8, FileId::kAccrcat, TakeNumberedCategory},
+    {10, FileId::kAccdcat, TakeNumberedCategory},
+    {11, FileId::kAccsale, TakeCoded<pastel::Accsale, &pastel::Accsale::SalesCode, &pastel::Accsale::Name>},
+    {12, FileId::kAccjcode, TakeCoded<pastel::JobCode, &pastel::JobCode::Code, &pastel::JobCode::Description>},
+    {13, FileId::kAccgaap, TakeCoded<pastel::Gaap, &pastel::Gaap::GaapCode, &pastel::Gaap::Description>},
+    {14, FileId::kAccicat, TakeCoded<pastel::Accicat, &pastel::Accicat::CategoryCode, &pastel::Accicat::Description>},
+};
+
+const ListSource* SourceOf(int value) {
+  for (const ListSource& source : kListSources) {
+    if (source.value == value) return &source;
+  }
+  return nullptr;
+}
+
+NumberRange NumberRangeOf(const ChoiceList& start, const ChoiceList& end) {
+  const auto number_of = [](const ChoiceList& list) {
+    const ChoiceEntry* entry = list.Chosen();
+    return entry ? entry->number : 0;
+  };
+  return NumberRange{!start.entries.empty(), number_of(start), number_of(end)};
+}
+
+Filter FilterOf(const RetrieveAccounts& model) {
+  const auto range = [&](CodeFieldId from, CodeFieldId to) {
+    return CodeRange{model.field(from).text, model.field(to).text};
+  };
+  Filter filter;
+  filter.customer_categories =
+      NumberRangeOf(model.choice(ChoiceId::kCustomerCategoryStart), model.choice(ChoiceId::kCustomerCategoryEnd));
+  filter.financial_categories =
+      NumberRangeOf(model.choice(ChoiceId::kFinancialStart), model.choice(ChoiceId::kFinancialEnd));
+  filter.customers = range(CodeFieldId::kAccountStart, CodeFieldId::kAccountEnd);
+  filter.suppliers = range(CodeFieldId::kSupplierStart, CodeFieldId::kSupplierEnd);
+  filter.main_accounts = range(CodeFieldId::kMainStart, CodeFieldId::kMainEnd);
+  filter.sub_accounts = range(CodeFieldId::kSubStart, CodeFieldId::kSubEnd);
+  filter.items = range(CodeFieldId::kItemStart, CodeFieldId::kItemEnd);
+  filter.main_length = model.field(CodeFieldId::kMainStart).max_length;
+  const ChoiceEntry* low = model.choice(ChoiceId::kItemCategoryStart).Chosen();
+  const ChoiceEntry* high = model.choice(ChoiceId::kItemCategoryEnd).Chosen();
+  if (low && high) filter.item_categories = CodeRange{low->code, high->code};
+  return filter;
+}
 
 }  // namespace
 
@@ -388,140 +529,10 @@ void RetrieveAccounts::Load() {
     ShowMessage(kNoInventoryCategoriesMessage);
     return;
   }
-
-  std::function<std::optional<Row>(const pastel::PastelFile&)> take;
-  FileId file_id = FileId::kAccmas;
-  auto text_row = [](std::string code, std::string description) {
-    return Row{SheetText(TrimBlanks(code)), TrimBlanks(description)};
-  };
-  auto number_of = [](const ChoiceList& list, int fallback) {
-    const ChoiceEntry* entry = list.Chosen();
-    return entry ? entry->number : fallback;
-  };
-
-  switch (value) {
-    case 7: {  // customers
-      file_id = FileId::kAccmasd;
-      const bool by_category = !choice(ChoiceId::kCustomerCategoryStart).entries.empty();
-      const int low = number_of(choice(ChoiceId::kCustomerCategoryStart), 0);
-      const int high = number_of(choice(ChoiceId::kCustomerCategoryEnd), 0);
-      const std::string from = field(CodeFieldId::kAccountStart).text, to = field(CodeFieldId::kAccountEnd).text;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accmasd customer(file);
-        const int category = customer.CategoryNo();
-        if (by_category && (category < low || category > high)) return std::nullopt;
-        const std::string code = TrimBlanks(customer.CustomerCode());
-        if (!Between(code, from, to)) return std::nullopt;
-        return text_row(code, customer.Name());
-      };
-      break;
-    }
-    case 2: {  // suppliers
-      file_id = FileId::kAccmasc;
-      const std::string from = field(CodeFieldId::kSupplierStart).text, to = field(CodeFieldId::kSupplierEnd).text;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accmasc supplier(file);
-        const std::string code = TrimBlanks(supplier.SupplierCode());
-        if (!Between(code, from, to)) return std::nullopt;
-        return text_row(code, supplier.Name());
-      };
-      break;
-    }
-    case 3: {  // GL accounts
-      file_id = FileId::kAccmas;
-      const bool by_category = !choice(ChoiceId::kFinancialStart).entries.empty();
-      const int low = number_of(choice(ChoiceId::kFinancialStart), 0);
-      const int high = number_of(choice(ChoiceId::kFinancialEnd), 0);
-      const size_t length = MainLength();
-      const std::string main_from = field(CodeFieldId::kMainStart).text, main_to = field(CodeFieldId::kMainEnd).text;
-      const std::string sub_from = field(CodeFieldId::kSubStart).text, sub_to = field(CodeFieldId::kSubEnd).text;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accmas account(file);
-        const int category = account.FinCategory();
-        // Categories are members of a set of 0 to 255: one outside it never passes.
-        if (by_category && (category < 0 || category > 255 || category < low || category > high)) return std::nullopt;
-        const std::string code = account.AccountCode();
-        if (!Between(Part(code, 0, length), main_from, main_to)) return std::nullopt;
-        if (!Between(Part(code, length, 3), sub_from, sub_to)) return std::nullopt;
-        return text_row(code, account.Description());
-      };
-      break;
-    }
-    case 4: {  // items
-      file_id = FileId::kAccprd;
-      const ChoiceEntry* low = choice(ChoiceId::kItemCategoryStart).Chosen();
-      const ChoiceEntry* high = choice(ChoiceId::kItemCategoryEnd).Chosen();
-      const bool by_category = low && high;
-      const std::string category_from = low ? low->code : "", category_to = high ? high->code : "";
-      const std::string from = field(CodeFieldId::kItemStart).text, to = field(CodeFieldId::kItemEnd).text;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accprd item(file);
-        const std::string code = TrimBlanks(item.ItemCode());
-        if (!Between(code, from, to)) return std::nullopt;
-        std::string category = TrimBlanks(item.CategoryCode());
-        if (category.empty()) category = "000";
-        if (by_category && !Between(category, category_from, category_to)) return std::nullopt;
-        return text_row(code, item.Description());
-      };
-      break;
-    }
-    case 5:
-      file_id = FileId::kAccstore;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accstore store(file);
-        return text_row(store.StoreCode(), store.Name());
-      };
-      break;
-    case 6:
-      file_id = FileId::kAccfcurr;
-      take = [](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accfcurr currency(file);
-        const std::string description = TrimBlanks(currency.Description());
-        if (description.empty()) return std::nullopt;
-        return Row{Variant::Integer(currency.CurrencyNo()), description};
-      };
-      break;
-    case 9:
-    case 8:
-    case 10:
-      file_id = value == 9 ? FileId::kAccfcat : value == 8 ? FileId::kAccrcat : FileId::kAccdcat;
-      take = [value](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Category category(file);
-        const Variant code =
-            value == 9 ? SheetText(FinancialCategoryLabel(category.Number())) : Variant::Integer(category.Number());
-        return Row{code, TrimBlanks(category.Description())};
-      };
-      break;
-    case 11:
-      file_id = FileId::kAccsale;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accsale sales(file);
-        return text_row(sales.SalesCode(), sales.Name());
-      };
-      break;
-    case 12:
-      file_id = FileId::kAccjcode;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::JobCode job(file);
-        return text_row(job.Code(), job.Description());
-      };
-      break;
-    case 13:
-      file_id = FileId::kAccgaap;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Gaap gaap(file);
-        return text_row(gaap.GaapCode(), gaap.Description());
-      };
-      break;
-    case 14:
-      file_id = FileId::kAccicat;
-      take = [=](const pastel::PastelFile& file) -> std::optional<Row> {
-        const pastel::Accicat category(file);
-        return text_row(category.CategoryCode(), category.Description());
-      };
-      break;
-    default: return;
-  }
+  const ListSource* source = SourceOf(value);
+  if (source == nullptr) return;
+  const FileId file_id = source->file;
+  const Filter filter = FilterOf(*this);
 
   pastel::FileGuard guard(session_);
   if (!guard.Open(file_id)) {
@@ -533,7 +544,7 @@ void RetrieveAccounts::Load() {
   host::Cell at = *sheet_.ActiveCell();
   std::string stopped;
   const int16_t status = pastel::WalkFile(session_.Loaded(file_id), 0, [&](const pastel::PastelFile& file) {
-    const std::optional<Row> row = take(file);
+    const std::optional<Row> row = source->take(file, filter);
     if (!row) return true;
     try {
       sheet_.SetValue(at, row->code);

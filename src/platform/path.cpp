@@ -226,11 +226,6 @@ bool FileExists(std::string_view path) {
 
 #endif
 
-bool DirectoryExists(std::string_view path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(ToFsPath(path), ec);
-}
-
 bool CopyFileNoOverwrite(std::string_view from, std::string_view to) {
   std::error_code ec;
   if (fs::exists(ToFsPath(to), ec)) return false;

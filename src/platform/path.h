@@ -68,7 +68,6 @@ std::string FindFileInDirectory(std::string_view dir, std::string_view name, Dir
 bool FileExistsInDirectory(std::string_view dir, std::string_view name, DirectoryListings* listings = nullptr);
 
 bool FileExists(std::string_view path);
-bool DirectoryExists(std::string_view path);
 
 // Copies a file; fails (returns false) when the target exists already or the source cannot be read.
 bool CopyFileNoOverwrite(std::string_view from, std::string_view to);

@@ -13,7 +13,7 @@ bool IsBlankText(std::string_view s);             // empty, or only blanks and t
 std::string UpperAscii(std::string_view s);       // a-z to A-Z, everything else unchanged
 
 std::string Cp1252ToUtf8(std::string_view bytes);
-// Characters that Windows-1252 lacks become '?'; invalid UTF-8 bytes are taken as Windows-1252 already.
+// Characters that Windows-1252 lacks become '?', and so do bytes that are no UTF-8 (platform/utf8.h).
 std::string Utf8ToCp1252(std::string_view text);
 
 }  // namespace tallyx::platform

@@ -10,6 +10,7 @@
 #include "platform/number_format.h"
 #include "platform/path.h"
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 #ifdef TALLYX_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -32,47 +33,6 @@ constexpr FormatInfo kFormats[] = {
     {ExportFormat::kHtml, "html", ".html"}, {ExportFormat::kCsv, "csv", ".csv"},
 };
 
-// Decodes one UTF-8 sequence at `i`, advancing it; a byte that starts no valid sequence reads as itself
-// (texts from the data set are converted from the code page, so that does not happen with them).
-uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-  if (extra <= 0 || i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return b;
-  }
-  uint32_t cp = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char c = byte(i + static_cast<size_t>(k));
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return b;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // Characters XML 1.0 allows: tab, line feed, carriage return, and the rest from blank on but the surrogates
 // and U+FFFE, U+FFFF.
 bool XmlAllows(uint32_t cp) {
@@ -86,7 +46,7 @@ bool XmlAllows(uint32_t cp) {
 std::string RtfEscape(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
-    uint32_t cp = NextCodePoint(s, i);
+    uint32_t cp = platform::NextCodePoint(s, i);
     if (cp == '\\' || cp == '{' || cp == '}') {
       out.push_back('\\');
       out.push_back(static_cast<char>(cp));
@@ -211,7 +171,7 @@ std::string XmlEscape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    const uint32_t cp = NextCodePoint(s, i);
+    const uint32_t cp = platform::NextCodePoint(s, i);
     if (!XmlAllows(cp)) continue;
     switch (cp) {
       case '&': out += "&amp;"; break;
@@ -221,7 +181,7 @@ std::string XmlEscape(std::string_view s) {
       case '\'': out += "&#39;"; break;
       case '\r': out += "&#13;"; break;
       case '\n': out += "&#10;"; break;
-      default: AppendUtf8(out, cp);
+      default: platform::AppendUtf8(out, cp);
     }
   }
   return out;

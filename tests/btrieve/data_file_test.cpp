@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "btrieve/engine_client.h"
 #include "btrieve/file_cache.h"
 #include "btrieve/transaction.h"
 #include "platform/state_dir.h"
+#include "support/engine_client.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::btrieve {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "btrieve/engine.h"
-#include "btrieve/engine_client.h"
+#include "support/engine_client.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::btrieve {

@@ -3,11 +3,8 @@
 // itself as the other process (the helper test at the end), so the helper starts with no engine state.
 #ifndef _WIN32
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,14 +17,14 @@
 #include <thread>
 
 #include "btrieve/engine.h"
-#include "btrieve/engine_client.h"
+#include "support/engine_client.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace tallyx::btrieve {
 namespace {
 
+using tallyx::testing::WaitForExit;
 using testing::Client;
 using testing::LedgerDefinition;
 using testing::LedgerRecord;
@@ -38,31 +35,10 @@ constexpr const char* kSecondFileVariable = "TALLYX_ENGINE_HELPER_SECOND";
 
 // Starts this test binary as a helper doing `mode` on `file` (and `second`).
 pid_t StartHelper(const std::string& mode, const std::string& file, const std::string& second = "") {
-  // Everything the child needs is built before fork: between fork and exec only plain system calls.
-  std::vector<std::string> variables{std::string(kModeVariable) + "=" + mode, std::string(kFileVariable) + "=" + file,
-                                     std::string(kSecondFileVariable) + "=" + second};
-  std::vector<char*> env;
-  for (std::string& v : variables) env.push_back(v.data());
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  env.push_back(nullptr);
-  std::string filter = "--gtest_filter=EngineHelper.DISABLED_Run", disabled = "--gtest_also_run_disabled_tests";
-  char name[] = "tallyx_tests";
-  char* argv[] = {name, filter.data(), disabled.data(), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execve("/proc/self/exe", argv, env.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int WaitHelper(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return tallyx::testing::StartQuietly(
+      "/proc/self/exe", {"--gtest_filter=EngineHelper.DISABLED_Run", "--gtest_also_run_disabled_tests"},
+      {std::string(kModeVariable) + "=" + mode, std::string(kFileVariable) + "=" + file,
+       std::string(kSecondFileVariable) + "=" + second});
 }
 
 std::string Numbered(int n) {
@@ -151,7 +127,7 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
     ASSERT_GT(seen, committed) << "the helper commits nothing";
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
     kill(pid, SIGKILL);
-    ASSERT_EQ(WaitHelper(pid), -1) << "the helper stopped by itself";
+    ASSERT_EQ(WaitForExit(pid), -1) << "the helper stopped by itself";
     if (std::filesystem::exists(a_path + "-journal") || std::filesystem::exists(b_path + "-journal")) {
       ++killed_mid_transaction;
     }
@@ -181,13 +157,13 @@ TEST(EngineProcesses, AFileHeldInAnotherProcesssTransactionIsRefusedAtOnce) {
   ASSERT_EQ(c.Get(kOpBeginConcurrentTransaction, 0), status::kOk);
   ASSERT_EQ(c.Insert(LedgerRecord("MINE", 1)), status::kOk);
   for (const char* mode : {"insert", "transaction-insert"}) {
-    const int s = WaitHelper(StartHelper(mode, path));
+    const int s = WaitForExit(StartHelper(mode, path));
     EXPECT_TRUE(s == status::kRecordLocked || s == status::kFileLocked) << mode << " gave " << s;
   }
-  EXPECT_EQ(WaitHelper(StartHelper("count", path)), 1);
+  EXPECT_EQ(WaitForExit(StartHelper("count", path)), 1);
   ASSERT_EQ(c.Get(kOpEndTransaction, 0), status::kOk);
-  EXPECT_EQ(WaitHelper(StartHelper("count", path)), 2);
-  EXPECT_EQ(WaitHelper(StartHelper("insert", path)), status::kOk);
+  EXPECT_EQ(WaitForExit(StartHelper("count", path)), 2);
+  EXPECT_EQ(WaitForExit(StartHelper("insert", path)), status::kOk);
   EXPECT_EQ(c.Codes(0), (std::vector<std::string>{"BASE", "HELPER", "MINE"}));  // cached, yet current
 
   // Another process holds it: this one is refused at once (the helper waits for us, so waiting for it would
@@ -201,7 +177,7 @@ TEST(EngineProcesses, AFileHeldInAnotherProcesssTransactionIsRefusedAtOnce) {
   ASSERT_EQ(c.Get(kOpAbortTransaction, 0), status::kOk);
   const std::vector<std::string> seen = c.Codes(0);
   std::ofstream(release) << "go";
-  EXPECT_EQ(WaitHelper(holder), status::kOk);
+  EXPECT_EQ(WaitForExit(holder), status::kOk);
   EXPECT_TRUE(outside == status::kRecordLocked || outside == status::kFileLocked) << outside;
   EXPECT_TRUE(inside == status::kRecordLocked || inside == status::kFileLocked) << inside;
   EXPECT_EQ(seen, (std::vector<std::string>{"BASE", "HELPER", "MINE"}));

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "btrieve/definition_buffer.h"
-#include "btrieve/engine_client.h"
+#include "support/engine_client.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::btrieve {

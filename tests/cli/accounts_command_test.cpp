@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../lists/lists_fixture.h"
+#include "support/lists_fixture.h"
 #include "support/run_command.h"
 
 namespace tallyx::testing {

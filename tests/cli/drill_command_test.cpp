@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "support/document_fixture.h"
 #include "support/fixture.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
-#include "views/document_fixture.h"
 
 namespace tallyx::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "functions/gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "support/run_command.h"
 
 namespace tallyx::testing {

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "../writeback/journal_fixture.h"
 #include "support/file_text.h"
+#include "support/journal_fixture.h"
 #include "support/run_command.h"
 
 namespace tallyx::testing {

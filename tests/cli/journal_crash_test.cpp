@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,11 +16,11 @@
 #include <random>
 #include <thread>
 
-#include "../writeback/journal_fixture.h"
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
 #include "dataset/dump.h"
-#include "support/file_text.h"
+#include "support/journal_fixture.h"
+#include "support/process.h"
 #include "support/run_command.h"
 #include "writeback/journal_import.h"
 
@@ -30,14 +28,6 @@ namespace tallyx::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = FileText(entry.path());
-  }
-  return files;
-}
 
 // `count` journal lines, every fourth on the open-item customer.
 std::string Rows(int count, int first) {
@@ -49,29 +39,12 @@ std::string Rows(int count, int first) {
   return csv;
 }
 
-pid_t Start(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {TallyxPath()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 size_t Lines(const nlohmann::json& dump, const std::string& file) {
   return dump["files"].contains(file) ? dump["files"][file].size() : 0;
 }
 
 TEST(JournalCrashTest, AKilledImportLeavesAllOrNothing) {
-  const char* trials_setting = std::getenv("TALLYX_CRASH_TRIALS");
-  const int trials = trials_setting ? std::atoi(trials_setting) : 200;
+  const int trials = CrashTrials(200);
   TempDir work;
   const fs::path pristine = work.path() / "pristine", appended = work.path() / "appended", app = work.path() / "app";
   dataset::BuildDataSet(pristine.string() + "/", JournalCompany(20));
@@ -86,11 +59,7 @@ TEST(JournalCrashTest, AKilledImportLeavesAllOrNothing) {
   };
   // The appending trials start from a batch of 1,000 lines.
   fs::copy(pristine, appended);
-  {
-    int status = 0;
-    waitpid(Start(import(appended, "1000.csv")), &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  ASSERT_EQ(WaitForExit(StartQuietly(TallyxPath(), import(appended, "1000.csv"))), 0);
   const std::string template_bytes = FolderBytes(app)["ACCBTN.DB"];
 
   // How long a whole import takes, so that the kills fall inside it.
@@ -100,9 +69,7 @@ TEST(JournalCrashTest, AKilledImportLeavesAllOrNothing) {
     fs::remove_all(dir);
     fs::copy(from, dir);
     const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(Start(import(dir, rows)), &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(WaitForExit(StartQuietly(TallyxPath(), import(dir, rows))), 0);
     longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 
@@ -114,11 +81,11 @@ TEST(JournalCrashTest, AKilledImportLeavesAllOrNothing) {
     fs::remove_all(dir);
     fs::copy(append ? appended : pristine, dir);
     const auto before = FolderBytes(dir);
-    const pid_t pid = Start(import(dir, append ? "next.csv" : "2000.csv"));
+    const pid_t pid = StartQuietly(TallyxPath(), import(dir, append ? "next.csv" : "2000.csv"));
     std::this_thread::sleep_for(
         std::chrono::duration<double>(std::uniform_real_distribution<double>(0, longest)(random)));
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    WaitForExit(pid);
 
     // Reading the data set again recovers it.
     const nlohmann::json dump = dataset::DumpDataSet(&btrieve::EngineBtrCall, dir.string());

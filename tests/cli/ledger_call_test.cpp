@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "functions/ledger_fixture.h"
+#include "support/ledger_fixture.h"
 #include "support/run_command.h"
 
 namespace tallyx::testing {

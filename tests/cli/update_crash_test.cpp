@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,46 +18,15 @@
 #include "btrieve/engine.h"
 #include "dataset/builder.h"
 #include "dataset/dump.h"
-#include "support/file_text.h"
 #include "support/fixture.h"
+#include "support/process.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename().string()] = FileText(entry.path());
-  return files;
-}
-
-// The command line binary sits beside the tests' folder in the build tree.
-std::string TallyxBinary() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tallyx").string();
-}
-
-pid_t Start(std::vector<std::string> args) {
-  args.insert(args.begin(), TallyxBinary());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int RunToEnd(const std::vector<std::string>& args) {
-  int status = 0;
-  waitpid(Start(args), &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::string> WithDir(std::vector<std::string> args, const std::string& dir) {
   for (std::string& a : args) {
@@ -71,14 +38,13 @@ std::vector<std::string> WithDir(std::vector<std::string> args, const std::strin
 // Runs `args` ({dir} stands for the data set) to the end on a copy of `pristine`, to learn what a whole upload
 // leaves and how long it takes; then kills it at random moments on fresh copies.
 void KillAtRandom(const fs::path& work, const fs::path& pristine, const std::vector<std::string>& args) {
-  const char* setting = std::getenv("TALLYX_CRASH_TRIALS");
-  const int trials = setting ? std::atoi(setting) : 100;
+  const int trials = CrashTrials(100);
   const nlohmann::json untouched_dump = dataset::DumpDataSet(&btrieve::EngineBtrCall, pristine.string());
 
   const fs::path reference = work / "reference";
   fs::copy(pristine, reference);
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunToEnd(WithDir(args, reference.string())), 0);
+  ASSERT_EQ(WaitForExit(StartQuietly(TallyxPath(), WithDir(args, reference.string()))), 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const nlohmann::json whole_dump = dataset::DumpDataSet(&btrieve::EngineBtrCall, reference.string());
   ASSERT_NE(whole_dump, untouched_dump);
@@ -90,11 +56,11 @@ void KillAtRandom(const fs::path& work, const fs::path& pristine, const std::vec
     fs::remove_all(dir);
     fs::copy(pristine, dir);
     const auto before = FolderBytes(dir);
-    const pid_t pid = Start(WithDir(args, dir.string()));
+    const pid_t pid = StartQuietly(TallyxPath(), WithDir(args, dir.string()));
     std::this_thread::sleep_for(
         std::chrono::duration<double>(std::uniform_real_distribution<double>(0, seconds)(random)));
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    WaitForExit(pid);
 
     const nlohmann::json dump = dataset::DumpDataSet(&btrieve::EngineBtrCall, dir.string());
     if (dump == whole_dump) {

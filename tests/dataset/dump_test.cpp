@@ -8,10 +8,10 @@
 #include <map>
 
 #include "btrieve/engine.h"
-#include "btrieve/engine_client.h"
 #include "dataset/builder.h"
 #include "pastel/data_set.h"
 #include "pastel/file_table.h"
+#include "support/engine_client.h"
 #include "support/fixture.h"
 
 namespace tallyx::dataset {

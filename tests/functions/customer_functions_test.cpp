@@ -2,7 +2,7 @@
 
 #include "btrieve/engine.h"
 #include "functions/tallyx10.h"
-#include "ledger_fixture.h"
+#include "support/ledger_fixture.h"
 #include "support/variants.h"
 
 namespace tallyx::functions {

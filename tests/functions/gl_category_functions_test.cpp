@@ -2,7 +2,7 @@
 
 #include "btrieve/engine.h"
 #include "functions/tallyx10.h"
-#include "gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "support/variants.h"
 
 namespace tallyx::functions {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "gl_fixture.h"
 #include "support/fixture.h"
+#include "support/gl_fixture.h"
 
 namespace tallyx::testing {
 

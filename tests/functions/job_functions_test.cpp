@@ -8,7 +8,7 @@
 #include "functions/job_costs.h"
 #include "functions/tallyx10.h"
 #include "inventory_fixture.h"
-#include "ledger_fixture.h"
+#include "support/ledger_fixture.h"
 #include "support/temp_dir.h"
 #include "support/variants.h"
 

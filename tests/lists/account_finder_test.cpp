@@ -6,9 +6,9 @@
 #include <fstream>
 #include <memory>
 
-#include "lists_fixture.h"
 #include "pastel/openers.h"
 #include "platform/path.h"
+#include "support/lists_fixture.h"
 
 namespace tallyx::lists {
 namespace {

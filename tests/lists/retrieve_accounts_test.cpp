@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "host/memory_workbook.h"
-#include "lists_fixture.h"
 #include "platform/path.h"
+#include "support/lists_fixture.h"
 
 namespace tallyx::lists {
 namespace {

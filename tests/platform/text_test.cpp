@@ -11,6 +11,7 @@ TEST(Cp1252, RoundTripsThroughUtf8) {
   EXPECT_EQ(utf8, "Caf\xC3\xA9 \xE2\x82\xAC 100 \xE2\x80\x93 na\xC3\xAFve");
   EXPECT_EQ(Utf8ToCp1252(utf8), bytes);
   EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // no such character in the code page
+  EXPECT_EQ(Utf8ToCp1252("caf\xE9"), "caf?");    // no UTF-8
 }
 
 TEST(TextHelpers, TrimAndUpperCase) {

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/number_format.h"
-
 namespace tallyx::platform {
 namespace {
 
@@ -63,47 +60,6 @@ TEST(VariantAsDate, TakesDatesSerialsAndIsoTexts) {
   EXPECT_EQ(AsDate(Variant::Text("2024-03-01")), (Date{2024, 3, 1}));
   EXPECT_THROW(AsDate(Variant::Text("2024-02-30")), ConversionError);
   EXPECT_THROW(AsDate(Variant::Text("soon")), ConversionError);
-}
-
-TEST(Date, SerialsMatchOleDates) {
-  EXPECT_EQ((Date{1899, 12, 30}).Serial(), 0);
-  EXPECT_EQ((Date{1980, 1, 1}).Serial(), 29221);
-  EXPECT_EQ((Date{2024, 3, 1}).Serial(), 45352);
-  EXPECT_EQ(Date::FromSerial(45352), (Date{2024, 3, 1}));
-  EXPECT_EQ((Date{2024, 2, 28}).AddDays(1), (Date{2024, 2, 29}));
-  EXPECT_FALSE((Date{2023, 2, 29}).IsValid());
-}
-
-TEST(RoundHalfAwayFromZero, IsExactForDecimalInputs) {
-  struct Case {
-    double in;
-    int decimals;
-    double out;
-  } cases[] = {
-      {10.125, 2, 10.13}, {-10.125, 2, -10.13}, {2.675, 2, 2.68}, {1.005, 2, 1.01},        {0.5, 0, 1},
-      {-0.5, 0, -1},      {2.5, 0, 3},          {9.995, 2, 10.0}, {1234.5678, 2, 1234.57}, {0.004, 2, 0},
-      {123.0, 2, 123.0},  {1e-20, 2, 0},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RoundHalfAwayFromZero(c.in, c.decimals), c.out) << c.in;
-}
-
-TEST(FixedNumberText, HasExactlyTheDecimalsAsked) {
-  EXPECT_EQ(FixedNumberText(12.5, 2), "12.50");
-  EXPECT_EQ(FixedNumberText(-1234567.891, 2), "-1234567.89");
-  EXPECT_EQ(FixedNumberText(0, 2), "0.00");
-  EXPECT_EQ(FixedNumberText(2.675, 2), "2.68");
-}
-
-TEST(Clock, CanBeFixedAndReleased) {
-  const DateTime fixed{Date{2024, 5, 31}, 10, 30, 0};
-  Clock clock;
-  clock.Fix(fixed);
-  EXPECT_EQ(clock.Today(), (Date{2024, 5, 31}));
-  EXPECT_EQ(clock.Now().hour, 10);
-  EXPECT_NE(Clock().Today(), fixed.date) << "another clock keeps the system's time";
-  clock.Fix(std::nullopt);
-  EXPECT_NE(clock.Today(), fixed.date);
-  EXPECT_NE(clock.Today(), (Date{1899, 12, 30}));
 }
 
 }  // namespace

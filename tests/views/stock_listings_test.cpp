@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "document_fixture.h"
 #include "pastel/document_names.h"
+#include "support/document_fixture.h"
 #include "views/document_page.h"
 #include "views_fixture.h"
 

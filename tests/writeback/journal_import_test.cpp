@@ -12,12 +12,12 @@
 #include "btrieve/engine.h"
 #include "dataset/dump.h"
 #include "host/memory_workbook.h"
-#include "journal_fixture.h"
 #include "pastel/batch_lines.h"
 #include "pastel/openers.h"
 #include "platform/settings.h"
 #include "platform/short_date.h"
 #include "support/file_text.h"
+#include "support/journal_fixture.h"
 #include "support/variants.h"
 #include "writeback/journal_model.h"
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "gl_fixture.h"
 #include "pastel/file_table.h"
+#include "support/gl_fixture.h"
 
 namespace tallyx::testing {
 
