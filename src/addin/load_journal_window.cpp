@@ -38,58 +38,46 @@ std::optional<int> ComboValue(HWND combo) {
 
 }  // namespace
 
-TfrmLoadJournal::TfrmLoadJournal(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall,
+TfrmLoadJournal::TfrmLoadJournal(host::SpreadsheetHost& host, pastel::Session& session,
                                  platform::SettingsStore& settings)
-    : WriteBackWindow(host), model_(btrcall, ui_, settings) {
-  const writeback::UpdateProgress sink = ProgressSink();
-  model_.progress.status = sink.status;
-  model_.progress.progress = sink.progress;
-}
+    : WriteBackWindow(host, {kClassName,
+                             writeback::kJournalCaption,
+                             "Load Journal in to Pastel",
+                             "Select Pastel data to upload journal to:",
+                             82,
+                             180,
+                             {"Create &Batch", "Create as Import File..."}}),
+      model_(session, ui_, settings) {}
 
 TfrmLoadJournal::~TfrmLoadJournal() { Destroy(); }
 
-void TfrmLoadJournal::ShowModal(HWND owner) {
-  model_.LoadSettings();
-  HoldCalculation();
-  if (!model_.LoadSelection(host_)) {
-    ShowErrors(model_.error_list().messages());
-    ReleaseCalculation();
-    return;
-  }
+void TfrmLoadJournal::OnShow() {
   INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_DATE_CLASSES};
   InitCommonControlsEx(&classes);
-  if (CreateFrame(kClassName, writeback::kJournalCaption, "Load Journal in to Pastel",
-                  "Select Pastel data to upload journal to:", 82, 180, {"Create &Batch", "Create as Import File..."})) {
-    const int width = ClientRect().right;
-    AddControl(L"STATIC", L"Location of your Pastel application:", SS_LEFT, kAppLabelId, Bounds(16, 56, 300, 20));
-    pastel_app_.Create(hwnd(), kPastelAppId, Bounds(320, 52, width - 336, 24), L"Select Pastel Application directory");
-    pastel_app_.on_changed = [this](const std::wstring&) {
-      ReadControls(false);
-      model_.SaveSettings();
-    };
-    // The application field comes first in the tab order, as it is first on the window.
-    SetWindowPos(pastel_app_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    AddControl(L"STATIC", L"Use Entry-Type No: ", SS_LEFT, kEntryLabelId, Bounds(16, 116, 300, 20));
-    AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kEntryTypeId, Bounds(320, 112, 200, 300));
-    AddControl(L"STATIC", L"Create Journal in User ID Batches:", SS_LEFT, kUserLabelId, Bounds(535, 116, 215, 20));
-    AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kUsersId,
-               Bounds(752, 112, width - 768, 300));
-    AddControl(L"STATIC", L"If dates are missing then post as:", SS_LEFT, kDateLabelId, Bounds(16, 146, 300, 20));
-    AddControl(DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, kPostDateId, Bounds(320, 142, 140, 24));
-    pastel_app_.SetText(Utf16(model_.pastel_app));
-    folder_.SetText(Utf16(model_.data_folder));
-    SYSTEMTIME today{};
-    today.wYear = static_cast<WORD>(model_.post_date.year);
-    today.wMonth = static_cast<WORD>(model_.post_date.month);
-    today.wDay = static_cast<WORD>(model_.post_date.day);
-    SendMessageW(Control(kPostDateId), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&today));
-    Refresh();
-    if (!platform::IsBlankText(model_.data_folder)) FillLists();
-    WriteBackWindow::ShowModal(owner);
+  const int width = ClientRect().right;
+  AddControl(L"STATIC", L"Location of your Pastel application:", SS_LEFT, kAppLabelId, Bounds(16, 56, 300, 20));
+  pastel_app_.Create(hwnd(), kPastelAppId, Bounds(320, 52, width - 336, 24), L"Select Pastel Application directory");
+  pastel_app_.on_changed = [this](const std::wstring&) {
     ReadControls(false);
-  }
-  model_.SaveSettings();
-  ReleaseCalculation();
+    model_.SaveSettings();
+  };
+  // The application field comes first in the tab order, as it is first on the window.
+  SetWindowPos(pastel_app_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  AddControl(L"STATIC", L"Use Entry-Type No: ", SS_LEFT, kEntryLabelId, Bounds(16, 116, 300, 20));
+  AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kEntryTypeId, Bounds(320, 112, 200, 300));
+  AddControl(L"STATIC", L"Create Journal in User ID Batches:", SS_LEFT, kUserLabelId, Bounds(535, 116, 215, 20));
+  AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kUsersId,
+             Bounds(752, 112, width - 768, 300));
+  AddControl(L"STATIC", L"If dates are missing then post as:", SS_LEFT, kDateLabelId, Bounds(16, 146, 300, 20));
+  AddControl(DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, kPostDateId, Bounds(320, 142, 140, 24));
+  pastel_app_.SetText(Utf16(model_.pastel_app));
+  SYSTEMTIME today{};
+  today.wYear = static_cast<WORD>(model_.post_date.year);
+  today.wMonth = static_cast<WORD>(model_.post_date.month);
+  today.wDay = static_cast<WORD>(model_.post_date.day);
+  SendMessageW(Control(kPostDateId), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&today));
+  Refresh();
+  if (!platform::IsBlankText(model_.data_folder)) FillLists();
 }
 
 void TfrmLoadJournal::Refresh() {
@@ -110,7 +98,7 @@ void TfrmLoadJournal::Refresh() {
 }
 
 void TfrmLoadJournal::ReadControls(bool for_command) {
-  model_.data_folder = FolderText();
+  WriteBackWindow::ReadControls(for_command);
   model_.pastel_app = Utf8(pastel_app_.Text());
   // Lists never filled (no data folder yet) keep the saved choices for the settings, but a command sees
   // nothing chosen.
@@ -130,14 +118,8 @@ void TfrmLoadJournal::FillLists() {
   FillCombo(Control(kUsersId), model_.users(), model_.user);
 }
 
-void TfrmLoadJournal::OnFolderChanged() {
-  ReadControls(false);
-  FillLists();
-}
-
 void TfrmLoadJournal::OnButton(int index) {
-  ReadControls(true);
-  writeback::JournalOutcome outcome;
+  writeback::Outcome outcome;
   if (index == 0) {
     outcome = model_.CreateBatch();
   } else {
@@ -150,7 +132,7 @@ void TfrmLoadJournal::OnButton(int index) {
     outcome = model_.CreateImportFile(path);
   }
   Refresh();  // the codes the run turned to upper case
-  Finish(outcome.ok, outcome.cancelled, outcome.errors, outcome.caption, outcome.text, true);
+  Finish(outcome, true);
 }
 
 }  // namespace tallyx::addin
