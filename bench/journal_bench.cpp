@@ -22,6 +22,7 @@
 #include "btrieve/engine.h"
 #include "floor.h"
 #include "pastel/batch_lines.h"
+#include "pastel/create_file.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "dataset/record_json.h"
+#include "pastel/create_file.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
+#include "pastel/transaction_scope.h"
 #include "platform/path.h"
 #include "platform/text.h"
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "btrieve/definition_buffer.h"
 #include "platform/path.h"
 #include "platform/text.h"
 
@@ -119,31 +118,6 @@ std::pair<int32_t, int32_t> BFile::Stat() {
   std::memcpy(&record_length, buffer.data(), sizeof record_length);
   std::memcpy(&record_count, buffer.data() + 6, sizeof record_count);
   return {record_length, record_count};
-}
-
-TransactionScope::~TransactionScope() {
-  if (file_.IsInTransaction()) file_.AbortTransaction();
-}
-
-int16_t TransactionScope::Commit() {
-  const int16_t status = file_.EndTransaction();
-  // A record manager may keep a transaction whose end failed; the embedded one answers this abort with 39.
-  if (status != 0) file_.AbortTransaction();
-  return status;
-}
-
-int16_t CreateFile(btrieve::BtrCallFn btrcall, const std::string& path, const btrieve::FileDefinition& definition,
-                   CreateMode mode) {
-  std::vector<uint8_t> buffer(btrieve::DefinitionBufferSize(definition));
-  btrieve::WriteDefinitionBuffer(definition, 0, buffer.data());
-  uint32_t length = static_cast<uint32_t>(buffer.size());
-  std::array<uint8_t, btrieve::kPositionBlockSize> position{};
-  std::string key = platform::NativePath(path);
-  key.push_back('\0');
-  if (key.size() > 255) return btrieve::status::kInvalidFileName;
-  // Key number -1: never replace a file of that name.
-  return btrcall(btrieve::kOpCreate, position.data(), buffer.data(), &length, key.data(),
-                 static_cast<uint8_t>(key.size()), mode == CreateMode::kReplace ? 0 : -1);
 }
 
 std::string StatusText(int status) {

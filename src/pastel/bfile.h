@@ -1,7 +1,6 @@
 // BFile: one record-manager file. It owns a position block, a key buffer and the last status, and issues
-// every record-manager call of the program (with CreateFile, which makes a file no BFile holds yet); the
-// Pastel file classes derive from it and supply the record buffer. TransactionScope ends the transaction of
-// a scope on every way out. Nothing here raises, retries or waits: every result is a status.
+// every record-manager call of the program; the Pastel file classes derive from it and supply the record
+// buffer. Nothing here raises, retries or waits: every result is a status.
 #pragma once
 
 #include <array>
@@ -68,30 +67,6 @@ class BFile {
 
   btrieve::BtrCallFn btrcall_;
 };
-
-// The record manager's transaction for a scope, begun and committed through `file`: aborted on every way out
-// that did not commit it, and after a commit that failed, so that no path leaves a transaction open.
-class TransactionScope {
- public:
-  explicit TransactionScope(BFile& file) : file_(file) {}
-  ~TransactionScope();
-  TransactionScope(const TransactionScope&) = delete;
-  TransactionScope& operator=(const TransactionScope&) = delete;
-
-  int16_t Begin() { return file_.BeginTransaction(); }
-  int16_t Commit();
-
- private:
-  BFile& file_;
-};
-
-// Whether CreateFile may replace a file of that name.
-enum class CreateMode { kKeepExisting, kReplace };
-
-// Creates an empty data file of `definition` at `path` through the record manager's create operation. With
-// kKeepExisting a file of that name is left alone and the status says so (59). The status.
-int16_t CreateFile(btrieve::BtrCallFn btrcall, const std::string& path, const btrieve::FileDefinition& definition,
-                   CreateMode mode = CreateMode::kKeepExisting);
 
 // The text of a record-manager status for messages: codes 1 to 39 as Btrieve documents them, 84 and 85
 // "Record locked", anything else empty.

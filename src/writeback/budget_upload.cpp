@@ -12,6 +12,7 @@
 #include "pastel/lookup.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
+#include "pastel/transaction_scope.h"
 #include "platform/number_format.h"
 #include "platform/text.h"
 #include "writeback/import_file.h"

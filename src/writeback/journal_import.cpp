@@ -7,6 +7,7 @@
 
 #include "pastel/batch_lines.h"
 #include "pastel/calendar.h"
+#include "pastel/create_file.h"
 #include "pastel/currencies.h"
 #include "pastel/customers.h"
 #include "pastel/file_table.h"

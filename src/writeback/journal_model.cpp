@@ -20,6 +20,7 @@
 #include "pastel/gl_parameters.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
+#include "pastel/transaction_scope.h"
 #include "pastel/users.h"
 #include "platform/number_format.h"
 #include "platform/path.h"

@@ -11,6 +11,7 @@
 #include "pastel/inventory.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
+#include "pastel/transaction_scope.h"
 #include "platform/number_format.h"
 #include "platform/path.h"
 #include "platform/text.h"

@@ -15,6 +15,7 @@
 #include "host/memory_workbook.h"
 #include "journal_fixture.h"
 #include "pastel/batch_lines.h"
+#include "pastel/create_file.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "platform/settings.h"
