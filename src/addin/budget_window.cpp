@@ -9,17 +9,13 @@ namespace tallyx::addin {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TallyxBudgetWindow";
+constexpr char kFolderLabel[] = "Select Pastel data to write budgets to:";
+const std::vector<std::string> kButtons = {"Update &Budget", "Create as Import File..."};
 
 }  // namespace
 
 TfrmBudget::TfrmBudget(host::SpreadsheetHost& host, pastel::Session& session, platform::SettingsStore& settings)
-    : WriteBackWindow(host, {kClassName,
-                             writeback::kBudgetCaption,
-                             writeback::kBudgetBanner,
-                             "Select Pastel data to write budgets to:",
-                             52,
-                             90,
-                             {"Update &Budget", "Create as Import File..."}}),
+    : WriteBackWindow(host, {kClassName, writeback::kBudgetCaption, writeback::kBudgetBanner, kFolderLabel, kButtons}),
       model_(session, ui_, settings) {}
 
 TfrmBudget::~TfrmBudget() { Destroy(); }

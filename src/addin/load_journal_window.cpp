@@ -44,9 +44,9 @@ TfrmLoadJournal::TfrmLoadJournal(host::SpreadsheetHost& host, pastel::Session& s
                              writeback::kJournalCaption,
                              "Load Journal in to Pastel",
                              "Select Pastel data to upload journal to:",
+                             {"Create &Batch", "Create as Import File..."},
                              82,
-                             180,
-                             {"Create &Batch", "Create as Import File..."}}),
+                             180}),
       model_(session, ui_, settings) {}
 
 TfrmLoadJournal::~TfrmLoadJournal() { Destroy(); }

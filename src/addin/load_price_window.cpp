@@ -16,8 +16,6 @@ TfrmLoadPrice::TfrmLoadPrice(host::SpreadsheetHost& host, pastel::Session& sessi
                              writeback::kPriceCaption,
                              writeback::kPriceCaption,
                              "Location of your Pastel company data:",
-                             52,
-                             90,
                              {"Import Pricing...", "Create as Import File..."}}),
       model_(session, ui_, settings) {}
 

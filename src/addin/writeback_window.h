@@ -43,16 +43,16 @@ class RecordingUi final : public dialogs::Ui {
 // window adds its own controls, its grid and its button handlers.
 class WriteBackWindow : public Window {
  public:
-  // What a window shows of the frame: its window class, caption and banner, the folder field's label and its
-  // top, the grid's top and the buttons before "&Close".
+  // What a window shows of the frame: its window class, caption and banner, the folder field's label, the
+  // buttons before "&Close", and the tops of the folder field and of the grid.
   struct Frame {
     const wchar_t* class_name = nullptr;
     std::string caption;
     std::string banner;
     std::string folder_label;
-    int folder_top = 0;
-    int grid_top = 0;
     std::vector<std::string> buttons;
+    int folder_top = 52;
+    int grid_top = 90;
   };
 
   WriteBackWindow(host::SpreadsheetHost& host, Frame frame) : host_(host), frame_(std::move(frame)) {}

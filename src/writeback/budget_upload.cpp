@@ -228,12 +228,10 @@ bool BudgetUploadModel::WriteBudgets(pastel::PastelFile& accmas, int16_t version
 }
 
 Outcome BudgetUploadModel::UpdateBudget() {
-  errors_.ClearMessages();
   Outcome outcome;
-  if (!HasDataFolder(kNoFolder)) return Finish(outcome);
-  if (!Ask("This function will update the budgets based on the selected date\rAre you sure that you wish to continue",
-           dialogs::DefaultButton::kNone, "Update Budget")) {
-    outcome.cancelled = true;
+  if (!Start(outcome, kNoFolder,
+             "This function will update the budgets based on the selected date\rAre you sure that you wish to continue",
+             dialogs::DefaultButton::kNone, "Update Budget")) {
     return Finish(outcome);
   }
   const int16_t version = EnterDataFolder().version;
@@ -259,17 +257,16 @@ Outcome BudgetUploadModel::UpdateBudget() {
 }
 
 Outcome BudgetUploadModel::CreateImportFile(const std::string& path, BudgetSet set) {
-  errors_.ClearMessages();
   Outcome outcome;
-  if (!HasDataFolder(kNoFolder)) return Finish(outcome);
-  const int16_t version = EnterDataFolder().version;
-  outcome.cancelled =
-      !Ask(
-          "This process will create an import file that can be imported in to Pastel manually Pastel imports only "
-          "a single budget set at a time\r\rDo you wish to create Budget Pastel Import file",
-          dialogs::DefaultButton::kYes) ||
-      path.empty() || !MayOverwrite(path);
+  if (!Start(outcome, kNoFolder,
+             "This process will create an import file that can be imported in to Pastel manually Pastel imports only "
+             "a single budget set at a time\r\rDo you wish to create Budget Pastel Import file",
+             dialogs::DefaultButton::kYes)) {
+    return Finish(outcome);
+  }
+  outcome.cancelled = path.empty() || !MayOverwrite(path);
   if (outcome.cancelled) return Finish(outcome);
+  const int16_t version = EnterDataFolder().version;
   // The file names accounts by their code; a code cut to fit would name another account.
   for (const std::vector<std::string>& row : grid_.rows) CheckCodeLength(row, pastel::AccountCodeLength(version));
   if (errors_.MessageCount() > 0) return Finish(outcome);

@@ -448,15 +448,13 @@ std::optional<int> JournalImportModel::WriteLines(TPastelJrnlImport& engine, con
 
 Outcome JournalImportModel::CreateBatch() {
   Outcome outcome;
-  errors_.ClearMessages();
-  if (!HasDataFolder(kNoDataFolder)) return Finish(outcome);
-  if (!Ask("This will transfer the selected transactions across to the Pastel batch system\r\r"
-           "Are you sure that you wish to continue",
-           dialogs::DefaultButton::kNo)) {
-    outcome.cancelled = true;
+  if (!Start(outcome, kNoDataFolder,
+             "This will transfer the selected transactions across to the Pastel batch system\r\r"
+             "Are you sure that you wish to continue",
+             dialogs::DefaultButton::kNo) ||
+      !CheckSettings()) {
     return Finish(outcome);
   }
-  if (!CheckSettings()) return Finish(outcome);
   Progress(0, DataRows());
   pastel::FileGuard guard(session_);
   Accounts accounts;
@@ -531,12 +529,14 @@ std::string JournalImportModel::ImportFileLine(const SheetRow& row, const pastel
 
 Outcome JournalImportModel::CreateImportFile(const std::string& path) {
   Outcome outcome;
-  errors_.ClearMessages();
-  if (!HasDataFolder(kNoDataFolder)) return Finish(outcome);
-  if (!Ask("This function will create an import file that can be imported in to Pastel This can be used where you do "
-           "not have direct access to Pastel, or require another user to import the batch\r\rDo you wish to continue",
-           dialogs::DefaultButton::kYes) ||
-      platform::IsBlankText(path)) {
+  if (!Start(outcome, kNoDataFolder,
+             "This function will create an import file that can be imported in to Pastel This can be used where you "
+             "do not have direct access to Pastel, or require another user to import the batch\r\rDo you wish to "
+             "continue",
+             dialogs::DefaultButton::kYes)) {
+    return Finish(outcome);
+  }
+  if (platform::IsBlankText(path)) {
     outcome.cancelled = true;
     return Finish(outcome);
   }

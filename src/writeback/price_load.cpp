@@ -288,13 +288,11 @@ bool PriceLoadModel::WritePrices(int16_t version, int decimals) {
 }
 
 Outcome PriceLoadModel::ImportPricing() {
-  errors_.ClearMessages();
   Outcome outcome;
-  if (!HasDataFolder(kNoFolderForLoad)) return Finish(outcome);
-  if (!Ask("This function will update the inventory pricing based on the values entered.\r\rAre you sure that you "
-           "wish to continue",
-           dialogs::DefaultButton::kNone, kPriceCaption)) {
-    outcome.cancelled = true;
+  if (!Start(outcome, kNoFolderForLoad,
+             "This function will update the inventory pricing based on the values entered.\r\rAre you sure that you "
+             "wish to continue",
+             dialogs::DefaultButton::kNone, kPriceCaption)) {
     return Finish(outcome);
   }
   const int16_t version = EnterDataFolder().version;
@@ -319,14 +317,14 @@ Outcome PriceLoadModel::ImportPricing() {
 }
 
 Outcome PriceLoadModel::CreateImportFile(const std::string& path) {
-  errors_.ClearMessages();
   Outcome outcome;
-  if (!HasDataFolder(kNoFolder)) return Finish(outcome);
-  outcome.cancelled = !Ask(
-                          "This process will create an import file that can be imported in to Pastel manually  "
-                          "\r\rDo you wish to create Pastel Inventory Pricing Import file",
-                          dialogs::DefaultButton::kYes) ||
-                      path.empty() || !MayOverwrite(path);
+  if (!Start(outcome, kNoFolder,
+             "This process will create an import file that can be imported in to Pastel manually  \r\rDo you wish to "
+             "create Pastel Inventory Pricing Import file",
+             dialogs::DefaultButton::kYes)) {
+    return Finish(outcome);
+  }
+  outcome.cancelled = path.empty() || !MayOverwrite(path);
   if (outcome.cancelled) return Finish(outcome);
   for (size_t r = 0; r < grid_.rows.size(); ++r) CheckCodes(r, 0);  // lengths only: the cells go as typed
   if (errors_.MessageCount() > 0) return Finish(outcome);

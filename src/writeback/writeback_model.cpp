@@ -157,11 +157,16 @@ void WriteBackModel::Inform(const std::string& text) {
   ui_.ShowMessage(request);
 }
 
-bool WriteBackModel::HasDataFolder(const char* message) {
-  if (!platform::IsBlankText(data_folder)) return true;
-  Inform(message);
-  errors_.AddMessage(message);
-  return false;
+bool WriteBackModel::Start(Outcome& outcome, const char* no_folder, const std::string& question,
+                           dialogs::DefaultButton default_button, const std::string& heading) {
+  errors_.ClearMessages();
+  if (platform::IsBlankText(data_folder)) {
+    Inform(no_folder);
+    errors_.AddMessage(no_folder);
+    return false;
+  }
+  outcome.cancelled = !Ask(question, default_button, heading);
+  return !outcome.cancelled;
 }
 
 pastel::Detection WriteBackModel::EnterDataFolder() {

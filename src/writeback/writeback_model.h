@@ -116,8 +116,10 @@ class WriteBackModel {
   bool Ask(const std::string& text, dialogs::DefaultButton default_button, const std::string& heading = {});
   void Inform(const std::string& text);
 
-  // False, after telling the user `message` and listing it, when no data folder is given.
-  bool HasDataFolder(const char* message);
+  // The start of a command: the error list emptied; false when no data folder is given (the user told
+  // `no_folder`, which is listed too) or the user does not say Yes to `question` (the outcome cancelled).
+  bool Start(Outcome& outcome, const char* no_folder, const std::string& question,
+             dialogs::DefaultButton default_button, const std::string& heading = {});
   // The data folder as the session's company: its path normalised, its version detected.
   pastel::Detection EnterDataFolder();
   // For the import-file commands: false when `path` exists and the user does not want it overwritten.
