@@ -23,6 +23,9 @@ namespace {
 constexpr char kCheckMark[] = "<IMG Src=\"idx:13\">";
 constexpr char kWriteMark[] = "<IMG Src=\"idx:8\">";
 constexpr char kNoFolder[] = "Please enter the location of your Sage Pastel company data";
+constexpr char kImportFileQuestion[] =
+    "This process will create an import file that can be imported in to Pastel manually Pastel imports only a single "
+    "budget set at a time\r\rDo you wish to create Budget Pastel Import file";
 
 std::string AccountLines(std::string_view account, std::string_view description) {
   return "Account No:  " + dialogs::HtmlEscape(account) + "<br>" + "Description: " + dialogs::HtmlEscape(description);
@@ -258,14 +261,7 @@ Outcome BudgetUploadModel::UpdateBudget() {
 
 Outcome BudgetUploadModel::CreateImportFile(const std::string& path, BudgetSet set) {
   Outcome outcome;
-  if (!Start(outcome, kNoFolder,
-             "This process will create an import file that can be imported in to Pastel manually Pastel imports only "
-             "a single budget set at a time\r\rDo you wish to create Budget Pastel Import file",
-             dialogs::DefaultButton::kYes)) {
-    return Finish(outcome);
-  }
-  outcome.cancelled = path.empty() || !MayOverwrite(path);
-  if (outcome.cancelled) return Finish(outcome);
+  if (!StartImportFile(outcome, kNoFolder, kImportFileQuestion, path)) return Finish(outcome);
   const int16_t version = EnterDataFolder().version;
   // The file names accounts by their code; a code cut to fit would name another account.
   for (const std::vector<std::string>& row : grid_.rows) CheckCodeLength(row, pastel::AccountCodeLength(version));

@@ -25,6 +25,9 @@ using platform::RoundHalfAwayFromZero;
 
 constexpr char kNoFolderForLoad[] = "Please enter the location of your Sage Pastel Accounting 50c company data";
 constexpr char kNoFolder[] = "Please enter the location of your Sage Pastel company data";
+constexpr char kImportFileQuestion[] =
+    "This process will create an import file that can be imported in to Pastel manually  \r\rDo you wish to create "
+    "Pastel Inventory Pricing Import file";
 const platform::Date kNoSpecialDate{1980, 1, 1};
 
 // Rounds one decimal at a time, from `from` decimals down to `to`, each step taking halves away from zero.
@@ -318,14 +321,7 @@ Outcome PriceLoadModel::ImportPricing() {
 
 Outcome PriceLoadModel::CreateImportFile(const std::string& path) {
   Outcome outcome;
-  if (!Start(outcome, kNoFolder,
-             "This process will create an import file that can be imported in to Pastel manually  \r\rDo you wish to "
-             "create Pastel Inventory Pricing Import file",
-             dialogs::DefaultButton::kYes)) {
-    return Finish(outcome);
-  }
-  outcome.cancelled = path.empty() || !MayOverwrite(path);
-  if (outcome.cancelled) return Finish(outcome);
+  if (!StartImportFile(outcome, kNoFolder, kImportFileQuestion, path)) return Finish(outcome);
   for (size_t r = 0; r < grid_.rows.size(); ++r) CheckCodes(r, 0);  // lengths only: the cells go as typed
   if (errors_.MessageCount() > 0) return Finish(outcome);
   Status("Writing Inventory Price");

@@ -178,10 +178,14 @@ pastel::Detection WriteBackModel::EnterDataFolder() {
   return detection;
 }
 
-bool WriteBackModel::MayOverwrite(const std::string& path) {
-  return !platform::FileExists(path) ||
-         Ask("Filename: " + path + " already exists" + "\r\r" + "Do you wish to overwrite",
-             dialogs::DefaultButton::kNone);
+bool WriteBackModel::StartImportFile(Outcome& outcome, const char* no_folder, const std::string& question,
+                                     const std::string& path) {
+  if (!Start(outcome, no_folder, question, dialogs::DefaultButton::kYes)) return false;
+  outcome.cancelled =
+      path.empty() ||
+      (platform::FileExists(path) && !Ask("Filename: " + path + " already exists" + "\r\r" + "Do you wish to overwrite",
+                                          dialogs::DefaultButton::kNone));
+  return !outcome.cancelled;
 }
 
 Outcome WriteBackModel::WriteImportLines(const std::string& path, const std::vector<std::string>& lines,

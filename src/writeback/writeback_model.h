@@ -122,8 +122,9 @@ class WriteBackModel {
              dialogs::DefaultButton default_button, const std::string& heading = {});
   // The data folder as the session's company: its path normalised, its version detected.
   pastel::Detection EnterDataFolder();
-  // For the import-file commands: false when `path` exists and the user does not want it overwritten.
-  bool MayOverwrite(const std::string& path);
+  // The start of a command that writes Pastel's import file `path`: Start with `question` (Yes by default),
+  // then cancelled when no path was chosen or the user does not want the file there overwritten.
+  bool StartImportFile(Outcome& outcome, const char* no_folder, const std::string& question, const std::string& path);
   // Writes Pastel's import file of `what` ("journal", "inventory price"): the outcome names the file, or the
   // error list says why it was not written.
   Outcome WriteImportLines(const std::string& path, const std::vector<std::string>& lines, std::string_view what);
