@@ -82,7 +82,7 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 
 double TimeBuild(const std::string& dir) {
   const auto start = Clock::now();
-  dataset::BuildDataSet(dir, Data().description);
+  dataset::BuildDataSet(&btrieve::EngineBtrCall, dir, Data().description);
   return Seconds(start);
 }
 

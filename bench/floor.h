@@ -25,7 +25,9 @@ namespace tallyx::bench {
 // A data set built once from its JSON description, in a private temporary folder.
 class BuiltDataSet {
  public:
-  explicit BuiltDataSet(const nlohmann::json& description) { dataset::BuildDataSet(dir_.dir(), description); }
+  explicit BuiltDataSet(const nlohmann::json& description) {
+    dataset::BuildDataSet(&btrieve::EngineBtrCall, dir_.dir(), description);
+  }
   std::string dir() const { return dir_.dir(); }
 
  private:

@@ -23,7 +23,7 @@ const testing::TempDir& Demo() {
   static testing::TempDir dir;
   static bool built = [] {
     std::ifstream in(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json");
-    dataset::BuildDataSet(dir.dir(), nlohmann::json::parse(in));
+    dataset::BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), nlohmann::json::parse(in));
     // A data set in use was not written in the last second; one that was is listed afresh on every look.
     std::filesystem::last_write_time(dir.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     return true;

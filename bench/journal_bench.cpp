@@ -22,6 +22,7 @@
 #include "btrieve/engine.h"
 #include "floor.h"
 #include "pastel/batch_lines.h"
+#include "pastel/create_file.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
@@ -180,7 +181,10 @@ void FloorRecords(std::vector<std::vector<uint8_t>>* lines, std::vector<std::vec
 // A new empty batch file of that name.
 void NewBatch(const std::string& dir, const std::string& name) {
   std::filesystem::remove(dir + name);
-  if (pastel::CreateEmptyBatch(&btrieve::EngineBtrCall, dir + name, 20) != 0) std::abort();
+  if (pastel::CreateFile(&btrieve::EngineBtrCall, dir + name,
+                         pastel::LayoutOf(pastel::FileId::kBatch).Definition(20)) != 0) {
+    std::abort();
+  }
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -262,14 +266,15 @@ void BM_JournalWholeRun(benchmark::State& state) {
   for (auto _ : state) {
     std::filesystem::remove(dir + "ACCBTN3.000");
     NewBatch(dir, "ACCBTN4.000");
-    writeback::JournalImportModel model(&btrieve::EngineBtrCall, ui, settings);
+    pastel::Session session(&btrieve::EngineBtrCall);
+    writeback::JournalImportModel model(session, ui, settings);
     model.data_folder = dir;
     model.entry_type = 3;
     model.user = 0;
     model.create_without_template = true;
     if (!model.LoadTable(table)) state.SkipWithError("table not loaded");
     const auto start = Clock::now();
-    const writeback::JournalOutcome outcome = model.CreateBatch();
+    const writeback::Outcome outcome = model.CreateBatch();
     const auto middle = Clock::now();
     if (!outcome.ok) state.SkipWithError(outcome.errors.empty() ? "failed" : outcome.errors[0].c_str());
     const auto floor_start = Clock::now();

@@ -6,6 +6,7 @@
 
 #include "cli/record_manager.h"
 #include "cli/update_command.h"
+#include "pastel/session.h"
 #include "platform/settings.h"
 #include "writeback/budget_upload.h"
 
@@ -24,18 +25,15 @@ int RunBudget(const std::vector<std::string>& args) {
   CommandUi ui({"This function will update the budgets", "This process will create an import file"}, arguments->yes,
                "budget");
   platform::MemorySettings settings;
-  writeback::BudgetUploadModel model(kRecordManager, ui, settings);
+  pastel::Session session(kRecordManager);
+  writeback::BudgetUploadModel model(session, ui, settings);
   model.data_folder = arguments->dir;
   const writeback::BudgetSet set =
       arguments->set == "next" ? writeback::BudgetSet::kNextYear : writeback::BudgetSet::kThisYear;
   return RunUpdate(
-      *arguments, model.progress, [&](const writeback::SheetTable& table) { return model.LoadTable(table); },
-      [&] { return model.error_list().messages(); },
+      model, arguments->from, arguments->json,
       [&] { return arguments->file.empty() ? model.UpdateBudget() : model.CreateImportFile(arguments->file, set); },
-      [&](const writeback::UpdateOutcome& outcome) {
-        return outcome.file.empty() ? std::to_string(outcome.rows) + " accounts' budgets uploaded to " + arguments->dir
-                                    : std::to_string(outcome.rows) + " lines written to " + outcome.file;
-      });
+      RowsReport(" accounts' budgets uploaded to ", arguments->dir));
 }
 
 }  // namespace tallyx::cli

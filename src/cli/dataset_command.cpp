@@ -73,7 +73,7 @@ int RunDataset(const std::vector<std::string>& args) {
     }
     try {
       BuildProgressLine line;
-      dataset::BuildDataSet(args[1], description,
+      dataset::BuildDataSet(kRecordManager, args[1], description,
                             [&line](size_t written, size_t total) { line.Update(written, total); });
     } catch (const dataset::BuildError& e) {
       std::fprintf(stderr, "tallyx: %s\n", e.what());

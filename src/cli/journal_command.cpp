@@ -5,15 +5,13 @@
 #include "cli/journal_command.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <optional>
 
-#include "cli/command_console.h"
 #include "cli/record_manager.h"
-#include "dialogs/html_text.h"
+#include "cli/update_command.h"
+#include "pastel/session.h"
 #include "platform/settings.h"
 #include "writeback/journal_model.h"
-#include "writeback/rows_file.h"
 
 namespace tallyx::cli {
 namespace {
@@ -97,51 +95,26 @@ int RunJournal(const std::vector<std::string>& args) {
 
   CommandUi ui({"This will transfer", "This function will create an import file"}, yes, "journal");
   platform::MemorySettings settings;
-  writeback::JournalImportModel model(kRecordManager, ui, settings);
-  if (today) model.clock.Fix(platform::DateTime{*today});
+  pastel::Session session(kRecordManager);
+  if (today) session.clock.Fix(platform::DateTime{*today});
+  writeback::JournalImportModel model(session, ui, settings);
   model.data_folder = dir;
   model.pastel_app = pastel_app;
   model.entry_type = entry_type;
   model.user = user.value_or(0);
-  model.post_date = post_date.value_or(model.clock.Today());
+  model.post_date = post_date.value_or(session.clock.Today());
   model.create_without_template = pastel_app.empty();
-  ProgressLine line;
-  if (!json) {
-    model.progress.status = [&](std::string_view s) { line.Status(s); };
-    model.progress.progress = [&](int p, int m) { line.Progress(p, m); };
-  }
-
-  writeback::JournalOutcome outcome;
-  try {
-    if (!model.LoadTable(writeback::ReadRowsFile(from))) {
-      outcome.errors = model.error_list().messages();
-    } else {
-      outcome = batch ? model.CreateBatch() : model.CreateImportFile(file);
-    }
-  } catch (const writeback::RowsFileError& e) {
-    outcome.errors = {dialogs::HtmlEscape(e.what())};
-  }
-  outcome.ok = outcome.ok && outcome.errors.empty();
-  if (outcome.cancelled && outcome.errors.empty()) outcome.errors.push_back("Cancelled: nothing was written");
-  std::vector<std::string> errors;
-  for (const std::string& e : outcome.errors) errors.push_back(PlainMessage(e));
-  if (json) {
-    nlohmann::json out = {{"ok", outcome.ok},
-                          {"lines", outcome.lines},
-                          {"open_items", outcome.open_items},
-                          {"batch", outcome.batch},
-                          {"errors", errors}};
-    std::printf("%s\n", out.dump().c_str());
-  } else if (outcome.ok) {
-    if (batch) {
-      std::printf("%d lines (%d open items) added to %s\n", outcome.lines, outcome.open_items, outcome.batch.c_str());
-    } else {
-      std::printf("%d lines written to %s\n", outcome.lines, outcome.batch.c_str());
-    }
-  } else {
-    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-  }
-  return outcome.ok ? 0 : 1;
+  const UpdateReport report{
+      [batch](const writeback::Outcome& outcome) {
+        return batch ? std::to_string(outcome.count) + " lines (" + std::to_string(outcome.open_items) +
+                           " open items) added to " + outcome.file
+                     : std::to_string(outcome.count) + " lines written to " + outcome.file;
+      },
+      [](const writeback::Outcome& outcome) {
+        return nlohmann::json{{"lines", outcome.count}, {"open_items", outcome.open_items}, {"batch", outcome.file}};
+      }};
+  return RunUpdate(
+      model, from, json, [&] { return batch ? model.CreateBatch() : model.CreateImportFile(file); }, report);
 }
 
 }  // namespace tallyx::cli

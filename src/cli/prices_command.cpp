@@ -5,6 +5,7 @@
 
 #include "cli/record_manager.h"
 #include "cli/update_command.h"
+#include "pastel/session.h"
 #include "platform/settings.h"
 #include "writeback/price_load.h"
 
@@ -22,16 +23,13 @@ int RunPrices(const std::vector<std::string>& args) {
   CommandUi ui({"This function will update the inventory pricing", "This process will create an import file"},
                arguments->yes, "prices");
   platform::MemorySettings settings;
-  writeback::PriceLoadModel model(kRecordManager, ui, settings);
+  pastel::Session session(kRecordManager);
+  writeback::PriceLoadModel model(session, ui, settings);
   model.data_folder = arguments->dir;
   return RunUpdate(
-      *arguments, model.progress, [&](const writeback::SheetTable& table) { return model.LoadTable(table); },
-      [&] { return model.error_list().messages(); },
+      model, arguments->from, arguments->json,
       [&] { return arguments->file.empty() ? model.ImportPricing() : model.CreateImportFile(arguments->file); },
-      [&](const writeback::UpdateOutcome& outcome) {
-        return outcome.file.empty() ? std::to_string(outcome.rows) + " items' prices loaded into " + arguments->dir
-                                    : std::to_string(outcome.rows) + " lines written to " + outcome.file;
-      });
+      RowsReport(" items' prices loaded into ", arguments->dir));
 }
 
 }  // namespace tallyx::cli

@@ -2,7 +2,6 @@
 #include "cli/update_command.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "dialogs/html_text.h"
 #include "writeback/rows_file.h"
@@ -61,20 +60,27 @@ std::optional<UpdateArguments> ParseUpdateArguments(const std::vector<std::strin
   return out;
 }
 
-int RunUpdate(const UpdateArguments& arguments, writeback::UpdateProgress& progress,
-              const std::function<bool(const writeback::SheetTable&)>& load,
-              const std::function<std::vector<std::string>()>& load_errors,
-              const std::function<writeback::UpdateOutcome()>& run,
-              const std::function<std::string(const writeback::UpdateOutcome&)>& done) {
+UpdateReport RowsReport(const std::string& what, const std::string& dir) {
+  return {[what, dir](const writeback::Outcome& outcome) {
+            return outcome.file.empty() ? std::to_string(outcome.count) + what + dir
+                                        : std::to_string(outcome.count) + " lines written to " + outcome.file;
+          },
+          [](const writeback::Outcome& outcome) {
+            return nlohmann::json{{"rows", outcome.count}};
+          }};
+}
+
+int RunUpdate(writeback::WriteBackModel& model, const std::string& from, bool json,
+              const std::function<writeback::Outcome()>& run, const UpdateReport& report) {
   ProgressLine line;
-  if (!arguments.json) {
-    progress.status = [&](std::string_view s) { line.Status(s); };
-    progress.progress = [&](int p, int m) { line.Progress(p, m); };
+  if (!json) {
+    model.progress.status = [&](std::string_view s) { line.Status(s); };
+    model.progress.progress = [&](int p, int m) { line.Progress(p, m); };
   }
-  writeback::UpdateOutcome outcome;
+  writeback::Outcome outcome;
   try {
-    if (!load(writeback::ReadRowsFile(arguments.from))) {
-      outcome.errors = load_errors();
+    if (!model.LoadTable(writeback::ReadRowsFile(from))) {
+      outcome.errors = model.error_list().messages();
     } else {
       outcome = run();
     }
@@ -85,12 +91,14 @@ int RunUpdate(const UpdateArguments& arguments, writeback::UpdateProgress& progr
   if (outcome.cancelled && outcome.errors.empty()) outcome.errors.push_back("Cancelled: nothing was written");
   std::vector<std::string> errors;
   for (const std::string& e : outcome.errors) errors.push_back(PlainMessage(e));
-  progress = {};
-  if (arguments.json) {
-    const nlohmann::json out = {{"ok", outcome.ok}, {"rows", outcome.rows}, {"errors", errors}};
+  model.progress = {};
+  if (json) {
+    nlohmann::json out = report.fields(outcome);
+    out["ok"] = outcome.ok;
+    out["errors"] = errors;
     std::printf("%s\n", out.dump().c_str());
   } else if (outcome.ok) {
-    std::printf("%s\n", done(outcome).c_str());
+    std::printf("%s\n", report.done(outcome).c_str());
   } else {
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
   }

@@ -1,7 +1,8 @@
 // The data-set builder: checks a whole description (files, records, fields, unique keys) before it writes
 // anything, then makes each file afresh and inserts its records through the record manager in one
-// transaction, so that a file costs one commit rather than one per record. Files are opened through the
-// data layer's guarded file objects, and the transaction is aborted on any way out of its scope.
+// transaction, so that a file costs one commit rather than one per record. Files are created and opened
+// through the data layer (CreateFile, the guarded file objects), and the transaction is aborted on any way
+// out of its scope.
 #include "dataset/builder.h"
 
 #include <filesystem>
@@ -11,11 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "btrieve/engine.h"
 #include "dataset/record_json.h"
+#include "pastel/create_file.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
+#include "pastel/transaction_scope.h"
 #include "platform/path.h"
 #include "platform/text.h"
 
@@ -90,39 +92,11 @@ std::string Failure(const char* what, const std::string& path, int16_t status) {
   return std::string("cannot ") + what + " " + path + " (status " + std::to_string(status) + ")";
 }
 
-// The record manager's transaction for the scope: aborted on every way out that did not commit it.
-class TransactionScope {
- public:
-  explicit TransactionScope(pastel::BFile& file) : file_(file) {}
-  ~TransactionScope() {
-    if (file_.IsInTransaction()) file_.AbortTransaction();
-  }
-  TransactionScope(const TransactionScope&) = delete;
-  TransactionScope& operator=(const TransactionScope&) = delete;
-
-  int16_t Begin() { return file_.BeginTransaction(); }
-  int16_t Commit() { return file_.EndTransaction(); }
-
- private:
-  pastel::BFile& file_;
-};
-
-// Closes the session's batch file on the way out, as FileGuard does for the other files.
-class BatchGuard {
- public:
-  explicit BatchGuard(pastel::Session& session) : session_(session) {}
-  ~BatchGuard() { pastel::CloseBatch(session_); }
-  BatchGuard(const BatchGuard&) = delete;
-  BatchGuard& operator=(const BatchGuard&) = delete;
-
- private:
-  pastel::Session& session_;
-};
-
 class Writer {
  public:
-  Writer(const std::string& dir, int16_t version, size_t total, const BuildProgress& progress)
-      : dir_(dir), session_(&btrieve::EngineBtrCall), total_(total), progress_(progress) {
+  Writer(btrieve::BtrCallFn btrcall, const std::string& dir, int16_t version, size_t total,
+         const BuildProgress& progress)
+      : dir_(dir), session_(btrcall), total_(total), progress_(progress) {
     session_.company_path = dir;
     session_.version = version;
   }
@@ -132,12 +106,14 @@ class Writer {
     const std::string path = platform::NativePath(dir_ + name);
     // Another spelling of the name would be found before the new file.
     platform::RemoveFile(platform::NativePath(platform::FindFileInDirectory(dir_, name)));
-    if (int16_t s = btrieve::EngineCreateFile(path, plan.layout->Definition(session_.version)); s != 0) {
+    if (int16_t s = pastel::CreateFile(session_.btrcall(), path, plan.layout->Definition(session_.version),
+                                       pastel::CreateMode::kReplace);
+        s != 0) {
       throw std::runtime_error(Failure("create", path, s));
     }
     if (plan.count() == 0) return;
     pastel::FileGuard guard(session_);
-    BatchGuard batch_guard(session_);
+    pastel::BatchGuard batch_guard(session_);
     const bool opened =
         plan.id == FileId::kBatch ? pastel::OpenBatch(session_, dir_, name) : guard.OpenAt(plan.id, dir_);
     if (!opened) throw std::runtime_error(Failure("open", path, session_.last_open_status));
@@ -145,7 +121,7 @@ class Writer {
     // Inserts name a key of the file; not every file has a key 0.
     const auto keys = plan.layout->KeysOf(session_.version);
     if (!keys.empty()) file.SetKeyNumber(static_cast<int16_t>(keys.front()->number));
-    TransactionScope transaction(file);
+    pastel::TransactionScope transaction(file);
     if (int16_t s = transaction.Begin(); s != 0) throw std::runtime_error(Failure("write", path, s));
     const auto buffer = file.Record();
     for (size_t r = 0; r < plan.count(); ++r) {
@@ -172,7 +148,8 @@ class Writer {
 
 }  // namespace
 
-void BuildDataSet(const std::string& dir, const json& description, const BuildProgress& progress) {
+void BuildDataSet(btrieve::BtrCallFn btrcall, const std::string& dir, const json& description,
+                  const BuildProgress& progress) {
   if (!description.is_object()) throw BuildError("a data set is described by an object");
   if (!description.contains("version") || !description["version"].is_number_integer()) {
     throw BuildError("\"version\": a version code is needed");
@@ -211,7 +188,7 @@ void BuildDataSet(const std::string& dir, const json& description, const BuildPr
 
   const std::string target = platform::NormaliseCompanyPath(dir);
   std::filesystem::create_directories(platform::NativePath(target));
-  Writer writer(target, static_cast<int16_t>(version), total, progress);
+  Writer writer(btrcall, target, static_cast<int16_t>(version), total, progress);
   for (const PlannedFile& plan : plans) writer.Write(plan);
   writer.Finish();
   for (const std::string& marker : markers) std::ofstream(platform::NativePath(target + marker));

@@ -1,5 +1,6 @@
-// Building a data set with the embedded record manager from its JSON description. Used by
-// `tallyx dataset build`, the demo company and every test fixture; dump.h writes the same form.
+// Building a data set from its JSON description through a record manager (the command line and the tests
+// give the embedded one). Used by `tallyx dataset build`, the demo company and every test fixture; dump.h
+// writes the same form.
 //
 //   {"version": 20,
 //    "files": {"accprmgl.dat": [{"CompanyName": "Demo Trading", "ThisYearStart": ["2024-03-01"]}],
@@ -19,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "btrieve/btrieve.h"
+
 namespace tallyx::dataset {
 
 // A description that cannot be built; the message names the file, record and field.
@@ -30,10 +33,11 @@ class BuildError : public std::runtime_error {
 // Called now and then while records are written: records written so far, and in all.
 using BuildProgress = std::function<void(size_t written, size_t total)>;
 
-// Checks the whole description first, then writes each file's records in one record-manager transaction.
-// On a BuildError nothing has been written; a record-manager failure while writing throws
-// std::runtime_error and leaves the file it was writing empty.
-void BuildDataSet(const std::string& dir, const nlohmann::json& description, const BuildProgress& progress = {});
+// Checks the whole description first, then creates each file through `btrcall` and writes its records in
+// one record-manager transaction. On a BuildError nothing has been written; a record-manager failure while
+// writing throws std::runtime_error and leaves the file it was writing empty.
+void BuildDataSet(btrieve::BtrCallFn btrcall, const std::string& dir, const nlohmann::json& description,
+                  const BuildProgress& progress = {});
 
 // Reads a description from JSON text. A key written twice in one object is a BuildError: a JSON reader
 // keeps only the last of them, so a second "acctrn.dat" would silently drop the records of the first.

@@ -2,14 +2,11 @@
 #include "pastel/batch_lines.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
-#include "btrieve/definition_buffer.h"
+#include "pastel/field_reads.h"
 #include "pastel/file_table.h"
-#include "platform/path.h"
 #include "platform/text.h"
 
 namespace tallyx::pastel {
@@ -58,19 +55,7 @@ std::string FirstCharacters(std::string_view text, size_t count) {
   return platform::Cp1252ToUtf8(stored);
 }
 
-int16_t CreateEmptyBatch(btrieve::BtrCallFn btrcall, const std::string& path, int16_t code) {
-  const btrieve::FileDefinition definition = LayoutOf(FileId::kBatch).Definition(code);
-  std::vector<uint8_t> buffer(btrieve::DefinitionBufferSize(definition));
-  btrieve::WriteDefinitionBuffer(definition, 0, buffer.data());
-  uint32_t length = static_cast<uint32_t>(buffer.size());
-  std::array<uint8_t, btrieve::kPositionBlockSize> position{};
-  std::string key = platform::NativePath(path);
-  key.push_back('\0');
-  if (key.size() > 255) return btrieve::status::kInvalidFileName;
-  // Key number -1: never replace a file of that name.
-  return btrcall(btrieve::kOpCreate, position.data(), buffer.data(), &length, key.data(),
-                 static_cast<uint8_t>(key.size()), -1);
-}
+int32_t BatchLine::OpenItemNo() const { return static_cast<int32_t>(field_reads::Integer(f_, "OpenItemNo")); }
 
 void FillBatchLine(std::span<uint8_t> record, int16_t code, const BatchLineRecord& line) {
   Filler f(LayoutOf(FileId::kBatch), code, record);

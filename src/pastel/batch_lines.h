@@ -1,14 +1,14 @@
 // Writing Pastel's unposted batch: the batch line record (TACCBatch) and the open-item record (TACCOI) that a
 // journal line on an open-item customer or supplier carries, each in the layout of the data set's version
 // code. The callers work the values out; these fill every byte of the record as Pastel keys it in, so that a
-// batch written here cannot be told from one typed into Pastel.
+// batch written here cannot be told from one typed into Pastel. BatchLine reads a line back.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "btrieve/btrieve.h"
+#include "pastel/pastel_file.h"
 #include "platform/date.h"
 
 namespace tallyx::pastel {
@@ -68,9 +68,15 @@ void FillBatchLine(std::span<uint8_t> record, int16_t code, const BatchLineRecor
 // Fills `record` (at least the version's record length, zeroed first) with the open item in version `code`.
 void FillOpenItem(std::span<uint8_t> record, int16_t code, const TOpenItemTrans& item);
 
-// Creates an empty batch file at `path` through the record manager, in the record length of version `code`
-// with a unique key 0 on the line number; for data sets without Pastel's template. The status.
-int16_t CreateEmptyBatch(btrieve::BtrCallFn btrcall, const std::string& path, int16_t code);
+// TACCBatch: the batch line loaded in `file` (the session's batch), by the accessor convention.
+class BatchLine {
+ public:
+  explicit BatchLine(const PastelFile& file) : f_(file) {}
+  int32_t OpenItemNo() const;  // 0 when the line has no open item
+
+ private:
+  const PastelFile& f_;
+};
 
 // The first `count` characters of a UTF-8 text as Windows-1252 stores them (a stored field keeps no more).
 std::string FirstCharacters(std::string_view text, size_t count);

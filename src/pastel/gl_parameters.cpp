@@ -20,6 +20,17 @@ int Accprmgl::BankEntryType(int slot) const {
   return fr::Int(f_, "BankEntryType", slot);
 }
 
+int Accprmgl::BankCurrency(int slot) const {
+  if (slot < 1 || slot > kBankSlots) return 0;
+  return fr::Int(f_, "BankCurrency", slot);
+}
+
+std::optional<std::string> Accprmgl::BankAccount(int slot) const {
+  const Field& field = f_.layout()["BankAccount"];
+  if (!field.Locate(f_.version())) return std::nullopt;
+  return slot < 1 || slot > kBankSlots ? std::string() : f_.Text(field, slot);
+}
+
 std::string Accprmgl::EntryTypeName(int n) const {
   if (n < 1 || n > kEntryTypeNames) return "";
   return platform::TrimBlanks(fr::Text(f_, "EntryTypeName", n));

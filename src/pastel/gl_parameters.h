@@ -1,9 +1,10 @@
-// The GL parameter record (accprmgl.dat) as the tools read it: control accounts, the cash-book entry types
-// of the banks, entry-type names and the company's address block. The calendar keeps its own reads
-// (calendar.h). Accessors follow the accessor convention of PastelFile.
+// The GL parameter record (accprmgl.dat) as the tools read it: control accounts, the cash-book entry types,
+// currencies and accounts of the banks, entry-type names and the company's address block. The calendar keeps
+// its own reads (calendar.h). Accessors follow the accessor convention of PastelFile.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "pastel/pastel_file.h"
@@ -29,6 +30,9 @@ class Accprmgl {
   std::string SupplierControlAccount() const;  // trimmed
   int CurrentPeriod() const;
   int BankEntryType(int slot) const;  // slots 1..30; 0 marks an empty slot
+  int BankCurrency(int slot) const;   // the currency number of a bank; 0 for the home currency
+  // The GL account of a bank (slots 1..30) as stored; none in versions that keep no bank accounts.
+  std::optional<std::string> BankAccount(int slot) const;
   // The trimmed name of entry type n (1..90); "" outside that range.
   std::string EntryTypeName(int n) const;
   pastel::BankEntryTypes BankEntryTypes() const;

@@ -1,7 +1,8 @@
 // Openers and closers of the data files. An opener creates the file object in its slot, names it after the
 // company directory, selects the record length of the version code and opens it; it records the status in the
 // session's last-open status and answers whether the file is open. A closer closes and frees what is in the
-// slot; an empty slot is left alone. Every operation closes what it opened on every path: FileGuard does that.
+// slot; an empty slot is left alone. Every operation closes what it opened on every path: FileGuard does that
+// (BatchGuard for the batch file).
 #pragma once
 
 #include <initializer_list>
@@ -58,6 +59,18 @@ class FileGuard {
  private:
   Session& session_;
   std::vector<FileId> files_;
+};
+
+// Closes the session's batch file on every path out of a scope, as FileGuard does for the other files.
+class BatchGuard {
+ public:
+  explicit BatchGuard(Session& s) : session_(s) {}
+  ~BatchGuard() { CloseBatch(session_); }
+  BatchGuard(const BatchGuard&) = delete;
+  BatchGuard& operator=(const BatchGuard&) = delete;
+
+ private:
+  Session& session_;
 };
 
 }  // namespace tallyx::pastel

@@ -1,21 +1,17 @@
 // The budget upload window's model: GL budgets from a sheet selection or a ROWS file (one account a row, a
 // column per budget period of last year, this year or next year), written straight into the GL master in one
 // record-manager transaction together with the totals of the main accounts, or written to Pastel's budget
-// import text file instead. Questions go through dialogs::Ui; problems are collected in the error list and
-// shown together. The window and `tallyx budget upload` both drive it.
+// import text file instead. The window and `tallyx budget upload` both drive it.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "btrieve/btrieve.h"
-#include "dialogs/error_list.h"
-#include "dialogs/message_box.h"
-#include "host/spreadsheet_host.h"
-#include "platform/settings.h"
-#include "writeback/master_update.h"
+#include "pastel/pastel_file.h"
+#include "writeback/writeback_model.h"
 
 namespace tallyx::writeback {
 
@@ -39,41 +35,39 @@ enum class BudgetSet { kThisYear, kNextYear };  // the pick dialog's "This Year"
 // One line of the budget import file: the thirteen amounts of `set`, then the account code.
 std::string BudgetImportLine(const TextGrid& grid, size_t row, BudgetSet set);
 
-class BudgetUploadModel {
+class BudgetUploadModel final : public WriteBackModel {
  public:
-  BudgetUploadModel(btrieve::BtrCallFn btrcall, dialogs::Ui& ui, platform::SettingsStore& settings);
+  BudgetUploadModel(pastel::Session& session, dialogs::Ui& ui, platform::SettingsStore& settings);
 
-  std::string data_folder;  // cxPastelData
-  UpdateProgress progress;
-
-  void LoadSettings();
-  void SaveSettings();
-
-  // The rows of a selection or ROWS file on the grid. False when a heading could not be placed: the grid is
-  // then empty and the error list holds why.
-  bool LoadTable(const SheetTable& table);
-  // The current selection: a single cell (or none) shows the "no import area" message and gives false.
-  bool LoadSelection(host::SpreadsheetHost& host);
   const TextGrid& grid() const { return grid_; }
   // The Main Account check mark of each row, set by the checks of UpdateBudget.
   const std::vector<bool>& main_account_marks() const { return main_marks_; }
 
-  UpdateOutcome UpdateBudget();
-  UpdateOutcome CreateImportFile(const std::string& path, BudgetSet set);
-
-  const dialogs::ErrorListModel& error_list() const { return errors_; }
+  // The commands. Each asks its question first; a No gives an outcome marked cancelled.
+  Outcome UpdateBudget();
+  Outcome CreateImportFile(const std::string& path, BudgetSet set);
 
  private:
-  void Status(std::string_view text);
-  void Progress(int position, int maximum);
-  UpdateOutcome Fail();
+  // The budget set and period of each grid column, and the amount of each row's budget cells.
+  struct Budgets {
+    std::vector<std::optional<BudgetColumn>> columns;
+    std::vector<std::vector<double>> amounts;
+  };
 
-  btrieve::BtrCallFn btrcall_;
-  dialogs::Ui& ui_;
-  platform::SettingsStore& settings_;
+  void PlaceTable(const SheetTable& table) override;
+  // False, with the message listed, when the account code of `row` is longer than `code_length`.
+  bool CheckCodeLength(const std::vector<std::string>& row, int code_length);
+  // Every row checked against the GL master and every budget cell read; problems go into the error list.
+  Budgets CheckRows(pastel::PastelFile& accmas, int16_t version);
+  // The budgets and the totals of their main accounts, written in one transaction; false when it was rolled
+  // back.
+  bool WriteBudgets(pastel::PastelFile& accmas, int16_t version, const Budgets& budgets);
+  void WriteRow(pastel::PastelFile& accmas, size_t row, const Budgets& budgets);
+  // The budgets of main account `main` + "000" made again as the sums of its sub-accounts.
+  void WriteMainTotals(pastel::PastelFile& accmas, int16_t version, const std::string& main);
+
   TextGrid grid_;
   std::vector<bool> main_marks_;
-  dialogs::ErrorListModel errors_;
 };
 
 }  // namespace tallyx::writeback

@@ -7,10 +7,12 @@
 
 #include "pastel/batch_lines.h"
 #include "pastel/calendar.h"
+#include "pastel/create_file.h"
 #include "pastel/currencies.h"
 #include "pastel/customers.h"
 #include "pastel/file_table.h"
 #include "pastel/gl.h"
+#include "pastel/gl_parameters.h"
 #include "pastel/inventory.h"
 #include "platform/atomic_file.h"
 #include "platform/number_format.h"
@@ -22,8 +24,6 @@ namespace tallyx::writeback {
 namespace {
 
 using pastel::FileId;
-
-constexpr int kBanks = 30;
 
 pastel::PastelFile* OpenSlot(pastel::Session& s, FileId id) {
   pastel::PastelFile* file = s.Loaded(id);
@@ -84,7 +84,8 @@ void TPastelJrnlImport::CreateBatchFile() {
     const std::string template_path = platform::FindFileInDirectory(app, pastel::kBatchTemplateName);
     made = platform::FileExists(template_path) && platform::CopyFileAtomically(template_path, staging, path);
   } else if (CreateWithoutTemplate) {
-    made = pastel::CreateEmptyBatch(session_.btrcall(), staging, session_.version) == 0 &&
+    made = pastel::CreateFile(session_.btrcall(), staging,
+                              pastel::LayoutOf(FileId::kBatch).Definition(session_.version)) == 0 &&
            platform::PublishNoOverwrite(staging, path);
     if (!made) platform::RemoveFile(staging);
   }
@@ -115,9 +116,9 @@ int TPastelJrnlImport::BankOf(int entry_type) {
   Prepare();
   const pastel::PastelFile* prmgl = have_gl_parameters_ ? session_.Loaded(FileId::kAccprmgl) : nullptr;
   if (!prmgl) return 0;
-  const pastel::Field& types = prmgl->layout()["BankEntryType"];
-  for (int i = 1; i <= kBanks; ++i) {
-    const int64_t bank_type = prmgl->Integer(types, i);
+  const pastel::Accprmgl parameters(*prmgl);
+  for (int i = 1; i <= pastel::kBankSlots; ++i) {
+    const int bank_type = parameters.BankEntryType(i);
     if (bank_type != 0 && (entry_type == bank_type || entry_type == bank_type + 1)) return i;
   }
   return 0;
@@ -180,6 +181,112 @@ double TPastelJrnlImport::Convert(int currency, Direction direction, double rate
   return platform::RoundHalfAwayFromZero(result, decimals_);
 }
 
+bool TPastelJrnlImport::LookUpAccount(TJournalImport& line, LineAccount& account) {
+  if (line.LineType == "D") {
+    line.Account = pastel::FirstCharacters(line.Account, 6);
+    pastel::PastelFile* accmasd = OpenSlot(session_, FileId::kAccmasd);
+    if (pastel::FindCustomer(accmasd, line.Account) != 0) {
+      Fail(kCheckFailed, "Customer code " + line.Account + " is not valid");
+      return false;
+    }
+    const pastel::Accmasd customer(*accmasd);
+    account = {customer.CurrencyNo(), customer.OpenItem()};
+  } else if (line.LineType == "C") {
+    line.Account = pastel::FirstCharacters(line.Account, 6);
+    pastel::PastelFile* accmasc = OpenSlot(session_, FileId::kAccmasc);
+    if (pastel::FindSupplier(accmasc, line.Account) != 0) {
+      Fail(kCheckFailed, "Supplier code " + line.Account + " is not valid");
+      return false;
+    }
+    const pastel::Accmasc supplier(*accmasc);
+    account = {supplier.CurrencyNo(), supplier.OpenItem()};
+  } else if (line.LineType == "G") {
+    line.Account = pastel::FirstCharacters(line.Account, 7);
+    if (pastel::FindAccount(OpenSlot(session_, FileId::kAccmas), line.Account) != 0) {
+      Fail(kCheckFailed, "General Ledger code " + line.Account + " is not valid");
+      return false;
+    }
+  }
+  if (!platform::IsBlankText(line.ProjectCode) &&
+      pastel::FindJobCode(OpenSlot(session_, FileId::kAccjcode), line.ProjectCode) != 0) {
+    Fail(kCheckFailed, "Project code " + line.ProjectCode + " is not valid");
+    return false;
+  }
+  return true;
+}
+
+pastel::BatchLineRecord TPastelJrnlImport::BatchRecord(const TJournalImport& line, const LineAccount& account,
+                                                       int32_t line_number) {
+  const pastel::PastelFile* prmgl = have_gl_parameters_ ? session_.Loaded(FileId::kAccprmgl) : nullptr;
+  const int bank_currency = BankIndex != 0 && prmgl ? pastel::Accprmgl(*prmgl).BankCurrency(BankIndex) : 0;
+  const int currency = account.currency;
+  pastel::BatchLineRecord record;
+  record.line_number = line_number;
+  record.discount_tax_type = line.DiscountTaxType;
+  record.line_type = line.LineType;
+  record.account = line.Account;
+  record.currency = static_cast<int16_t>(currency);
+  record.period = line.Period;
+  record.date = platform::ParseShortDate(line.TransDate).value_or(session_.clock.Today());
+  record.entry_type = static_cast<int16_t>(EntryType);
+  record.reference = line.Reference;
+  record.project = line.ProjectCode;
+  record.exchange_rate = line.ExchangeRate != 0 ? line.ExchangeRate : RateOf(currency, record.date);
+  record.bank_rate = bank_currency != 0 ? RateOf(bank_currency, record.date) : 1.0;
+  record.tax_amount = line.TaxAmount != 0 ? line.TaxAmount : TaxOn(line.TaxType, line.Amount);
+  record.foreign_tax = Convert(currency, Direction::kToForeign, record.exchange_rate, record.tax_amount);
+  record.bank_tax = Convert(bank_currency, Direction::kToForeign, record.bank_rate, record.tax_amount);
+  record.foreign_amount =
+      currency != 0 ? Convert(currency, Direction::kToForeign, record.exchange_rate, line.Amount) : line.Amount;
+  record.bank_amount =
+      BankIndex != 0 ? Convert(bank_currency, Direction::kToForeign, record.bank_rate, line.Amount) : 0;
+  record.amount = line.Amount;
+  if (BankIndex != 0) {
+    // A cash-book line is keyed in the account's currency.
+    record.amount = Convert(currency, Direction::kToHome, record.exchange_rate, line.Amount);
+    record.foreign_amount = line.Amount;
+  }
+  record.bank_index = static_cast<int16_t>(BankIndex);
+  record.description = line.Description;
+  record.tax_type = line.TaxType;
+  record.user = UserID;
+  if (BankIndex != 0) {
+    const std::optional<std::string> bank_account =
+        prmgl ? pastel::Accprmgl(*prmgl).BankAccount(BankIndex) : std::nullopt;
+    record.contra = bank_account.value_or("0000000");
+  } else {
+    record.contra = line.Contra;
+  }
+  if (account.open_item) record.open_item_no = OpenItemNumber(UserID, EntryType, record.line_number);
+  return record;
+}
+
+pastel::TOpenItemTrans TPastelJrnlImport::OpenItemOf(const TJournalImport& line,
+                                                     const pastel::BatchLineRecord& record) const {
+  const int16_t version = session_.version;
+  const bool customer = line.LineType == "D";
+  pastel::TOpenItemTrans item;
+  item.Ledger = line.LineType;
+  item.TransType = customer ? (record.amount > 0 ? 1 : 5) : (record.amount < 0 ? 1 : 5);
+  item.Account = line.Account;
+  const std::string stored_reference = Padded(line.Reference, 8);
+  item.Reference = version <= 7 ? stored_reference : pastel::PadLeft(platform::TrimBlanks(stored_reference), 25);
+  if (item.TransType == 1) {
+    item.AllocRef = !customer && (version == 8 || version == 9) ? stored_reference : item.Reference;
+  }
+  item.OpenItemNo = record.open_item_no;
+  item.Period = line.Period;
+  item.TransDate = record.date;
+  item.EntryType = static_cast<int16_t>(EntryType);
+  item.Amount = record.amount;
+  item.TaxAmount = record.tax_amount;
+  item.ForeignAmount = record.foreign_amount;
+  item.ForeignTax = record.foreign_tax;
+  item.TaxType = line.TaxType;
+  item.Description = line.Description;
+  return item;
+}
+
 void TPastelJrnlImport::AddLine(const TJournalImport& input) {
   ErrorCode = 0;
   ErrorMessage.clear();
@@ -191,108 +298,15 @@ void TPastelJrnlImport::AddLine(const TJournalImport& input) {
   if (!batch || !batch->IsOpen) return Fail(kCheckFailed, "Batch file has not been opened");
   Prepare();
   const int16_t version = session_.version;
-
   BankIndex = BankOf(EntryType);
-  const pastel::PastelFile* prmgl = have_gl_parameters_ ? session_.Loaded(FileId::kAccprmgl) : nullptr;
-  const int bank_currency =
-      BankIndex != 0 && prmgl ? static_cast<int>(prmgl->Integer(prmgl->layout()["BankCurrency"], BankIndex)) : 0;
-  int line_currency = 0;
-  bool open_item_account = false;
-  if (line.LineType == "D") {
-    line.Account = pastel::FirstCharacters(line.Account, 6);
-    pastel::PastelFile* accmasd = OpenSlot(session_, FileId::kAccmasd);
-    if (pastel::FindCustomer(accmasd, line.Account) != 0) {
-      return Fail(kCheckFailed, "Customer code " + line.Account + " is not valid");
-    }
-    const pastel::Accmasd customer(*accmasd);
-    line_currency = customer.CurrencyNo();
-    open_item_account = customer.OpenItem();
-  } else if (line.LineType == "C") {
-    line.Account = pastel::FirstCharacters(line.Account, 6);
-    pastel::PastelFile* accmasc = OpenSlot(session_, FileId::kAccmasc);
-    if (pastel::FindSupplier(accmasc, line.Account) != 0) {
-      return Fail(kCheckFailed, "Supplier code " + line.Account + " is not valid");
-    }
-    const pastel::Accmasc supplier(*accmasc);
-    line_currency = supplier.CurrencyNo();
-    open_item_account = supplier.OpenItem();
-  } else if (line.LineType == "G") {
-    line.Account = pastel::FirstCharacters(line.Account, 7);
-    if (pastel::FindAccount(OpenSlot(session_, FileId::kAccmas), line.Account) != 0) {
-      return Fail(kCheckFailed, "General Ledger code " + line.Account + " is not valid");
-    }
-  }
-  if (!platform::IsBlankText(line.ProjectCode) &&
-      pastel::FindJobCode(OpenSlot(session_, FileId::kAccjcode), line.ProjectCode) != 0) {
-    return Fail(kCheckFailed, "Project code " + line.ProjectCode + " is not valid");
-  }
+  LineAccount account;
+  if (!LookUpAccount(line, account)) return;
 
   int32_t count = 0;
   if (const int16_t status = batch->CountRecords(&count); status != 0) {
     return Fail(status, "ERROR: Reading the number of batch records. Pervasive code " + std::to_string(status));
   }
-  pastel::BatchLineRecord record;
-  record.line_number = count + 1;
-  record.discount_tax_type = line.DiscountTaxType;
-  record.line_type = line.LineType;
-  record.account = line.Account;
-  record.currency = static_cast<int16_t>(line_currency);
-  record.period = line.Period;
-  record.date = platform::ParseShortDate(line.TransDate).value_or(session_.clock.Today());
-  record.entry_type = static_cast<int16_t>(EntryType);
-  record.reference = line.Reference;
-  record.project = line.ProjectCode;
-  record.exchange_rate = line.ExchangeRate != 0 ? line.ExchangeRate : RateOf(line_currency, record.date);
-  record.bank_rate = bank_currency != 0 ? RateOf(bank_currency, record.date) : 1.0;
-  record.tax_amount = line.TaxAmount != 0 ? line.TaxAmount : TaxOn(line.TaxType, line.Amount);
-  record.foreign_tax = Convert(line_currency, Direction::kToForeign, record.exchange_rate, record.tax_amount);
-  record.bank_tax = Convert(bank_currency, Direction::kToForeign, record.bank_rate, record.tax_amount);
-  record.foreign_amount = line_currency != 0
-                              ? Convert(line_currency, Direction::kToForeign, record.exchange_rate, line.Amount)
-                              : line.Amount;
-  record.bank_amount =
-      BankIndex != 0 ? Convert(bank_currency, Direction::kToForeign, record.bank_rate, line.Amount) : 0;
-  record.amount = line.Amount;
-  if (BankIndex != 0) {
-    // A cash-book line is keyed in the account's currency.
-    record.amount = Convert(line_currency, Direction::kToHome, record.exchange_rate, line.Amount);
-    record.foreign_amount = line.Amount;
-  }
-  record.bank_index = static_cast<int16_t>(BankIndex);
-  record.description = line.Description;
-  record.tax_type = line.TaxType;
-  record.user = UserID;
-  if (BankIndex != 0) {
-    const bool has_accounts = prmgl && prmgl->layout()["BankAccount"].Locate(version).has_value();
-    record.contra = has_accounts ? prmgl->Text(prmgl->layout()["BankAccount"], BankIndex) : "0000000";
-  } else {
-    record.contra = line.Contra;
-  }
-
-  pastel::TOpenItemTrans item;
-  const bool customer = line.LineType == "D";
-  const bool open_item = open_item_account && (customer || line.LineType == "C");
-  if (open_item) {
-    record.open_item_no = OpenItemNumber(UserID, EntryType, record.line_number);
-    item.Ledger = line.LineType;
-    item.TransType = customer ? (record.amount > 0 ? 1 : 5) : (record.amount < 0 ? 1 : 5);
-    item.Account = line.Account;
-    const std::string stored_reference = Padded(line.Reference, 8);
-    item.Reference = version <= 7 ? stored_reference : pastel::PadLeft(platform::TrimBlanks(stored_reference), 25);
-    if (item.TransType == 1)
-      item.AllocRef = !customer && (version == 8 || version == 9) ? stored_reference : item.Reference;
-    item.OpenItemNo = record.open_item_no;
-    item.Period = line.Period;
-    item.TransDate = record.date;
-    item.EntryType = static_cast<int16_t>(EntryType);
-    item.Amount = record.amount;
-    item.TaxAmount = record.tax_amount;
-    item.ForeignAmount = record.foreign_amount;
-    item.ForeignTax = record.foreign_tax;
-    item.TaxType = line.TaxType;
-    item.Description = line.Description;
-  }
-
+  const pastel::BatchLineRecord record = BatchRecord(line, account, count + 1);
   const auto buffer = batch->Record();
   std::fill(buffer.begin(), buffer.end(), 0);
   pastel::FillBatchLine(buffer, version, record);
@@ -301,12 +315,12 @@ void TPastelJrnlImport::AddLine(const TJournalImport& input) {
   if (const int16_t status = batch->Insert(); status != 0) {
     return Fail(status, "ERROR: Inserting batch record. Pervasive code " + std::to_string(status));
   }
-  if (!open_item) return;
+  if (!account.open_item) return;
   pastel::PastelFile* accoi = OpenSlot(session_, FileId::kAccoi);
   if (!accoi) return Fail(kCheckFailed, "ERRROR: Inserting Open item record. Pervasive code 3");
   const auto oi = accoi->Record();
   std::fill(oi.begin(), oi.end(), 0);
-  pastel::FillOpenItem(oi, version, item);
+  pastel::FillOpenItem(oi, version, OpenItemOf(line, record));
   accoi->SetKeyNumber(0);
   accoi->SetDataLength(static_cast<int16_t>(pastel::LayoutOf(FileId::kAccoi).RecordLengthOf(version)));
   if (const int16_t status = accoi->Insert(); status != 0) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "pastel/batch_lines.h"
 #include "pastel/session.h"
 #include "platform/date.h"
 
@@ -81,12 +82,24 @@ class TPastelJrnlImport {
     std::array<double, 13> rates{};
   };
   enum class Direction { kToForeign, kToHome };
+  // The currency of a line's account, and whether its open items are kept.
+  struct LineAccount {
+    int currency = 0;
+    bool open_item = false;
+  };
 
   void Fail(int code, std::string message);
   // Reads the parameter records once per engine: they do not change during an import.
   void Prepare();
   const Currency& CurrencyOf(int number);
   double Convert(int currency, Direction direction, double rate, double value);
+  // The stages of AddLine. The account (cut to its width) and the project looked up; false, with the
+  // failure set, when one is not valid.
+  bool LookUpAccount(TJournalImport& line, LineAccount& account);
+  // The batch record of the line, with the amounts worked out in the currencies of the account and the bank.
+  pastel::BatchLineRecord BatchRecord(const TJournalImport& line, const LineAccount& account, int32_t line_number);
+  // The open item that goes with a line on an open-item account.
+  pastel::TOpenItemTrans OpenItemOf(const TJournalImport& line, const pastel::BatchLineRecord& record) const;
 
   pastel::Session& session_;
   bool prepared_ = false;

@@ -2,24 +2,19 @@
 // (data folder, Pastel's program folder, entry type, user, the date for rows without one), the lists of entry
 // types and users, and the two commands: Create Batch, which checks every row and then writes the whole
 // journal into a Pastel batch in one record-manager transaction, and Create as Import File, which writes
-// Pastel's journal import text instead. Questions and single messages go through dialogs::Ui; problems are
-// collected in the error list and shown together. The window and `tallyx journal import` both drive it.
+// Pastel's journal import text instead. The window and `tallyx journal import` both drive it.
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "btrieve/btrieve.h"
-#include "dialogs/error_list.h"
-#include "dialogs/message_box.h"
-#include "platform/clock.h"
+#include "pastel/openers.h"
 #include "platform/date.h"
-#include "platform/settings.h"
-#include "writeback/sheet_table.h"
+#include "writeback/journal_import.h"
+#include "writeback/writeback_model.h"
 
 namespace tallyx::writeback {
 
@@ -72,80 +67,78 @@ struct ListEntry {
   std::string name;
 };
 
-// What a run came to, for the window's closing message and the command line's report.
-struct JournalOutcome {
-  bool ok = false;
-  bool cancelled = false;  // the user said No; nothing was done
-  int lines = 0;
-  int open_items = 0;
-  std::string batch;  // the batch file or import file written
-  std::vector<std::string> errors;
-  std::string caption;  // the completion message (EndDialog) on success
-  std::string text;
-};
-
-// Status line and progress bar of the window; the command line prints them.
-struct JournalProgress {
-  std::function<void(std::string_view status)> status;
-  std::function<void(int position, int maximum)> progress;
-};
-
-class JournalImportModel {
+class JournalImportModel final : public WriteBackModel {
  public:
-  JournalImportModel(btrieve::BtrCallFn btrcall, dialogs::Ui& ui, platform::SettingsStore& settings);
+  JournalImportModel(pastel::Session& session, dialogs::Ui& ui, platform::SettingsStore& settings);
 
-  // The controls.
-  std::string data_folder;  // cxPastelData
-  std::string pastel_app;   // cxPastelApp
+  // The controls beside the data folder. Today is the session clock's.
+  std::string pastel_app;  // cxPastelApp
   std::optional<int> entry_type;
   int user = 0;
   platform::Date post_date;
   // Without Pastel's batch template, make the empty batch through the record manager (command line only).
   bool create_without_template = false;
-  platform::Clock clock;
-  JournalProgress progress;
 
   // Opening: the saved settings into the controls and today as the post-as date.
-  void LoadSettings();
+  void LoadSettings() override;
   // Closing: the controls into the settings.
-  void SaveSettings();
+  void SaveSettings() override;
 
-  // The rows of a selection or ROWS file placed on the grid's columns. False when a heading could not be
-  // placed; the grid is then empty and the error list holds why.
-  bool LoadTable(const SheetTable& table);
-  // The current selection of the spreadsheet: a single cell (or none) shows the "no import area" message.
-  bool LoadSelection(host::SpreadsheetHost& host);
   const PlacedTable& grid() const { return grid_; }
   // Data rows: those up to the last that holds anything.
   int DataRows() const { return static_cast<int>(DataRowCount(grid_)); }
 
-  // The entry types (named ones of 1 to 90) and users (below 100) of the data folder, and the control and
-  // retained-income accounts the rows are checked against. False when the folder cannot be read.
+  // The entry types (named ones of 1 to 90) and users (below 100) of the data folder. False when the folder
+  // cannot be read.
   bool FillLists();
   const std::vector<ListEntry>& entry_types() const { return entry_types_; }
   const std::vector<ListEntry>& users() const { return users_; }
 
   // The commands. Each asks its question first; a No gives an outcome marked cancelled.
-  JournalOutcome CreateBatch();
-  JournalOutcome CreateImportFile(const std::string& path);
-
-  const dialogs::ErrorListModel& error_list() const { return errors_; }
+  Outcome CreateBatch();
+  Outcome CreateImportFile(const std::string& path);
 
  private:
-  struct Run;
-  void Status(std::string_view text);
-  void Progress(int position, int maximum);
-  bool Ask(const std::string& text, dialogs::DefaultButton default_button, const std::string& heading = {});
-  void Inform(const std::string& text);
-  JournalOutcome Finish(JournalOutcome outcome);
+  // The accounts no journal line may name, read once the files are open.
+  struct Accounts {
+    std::string customer_control;
+    std::string supplier_control;
+    std::string retained_income;
+    int account_width = 7;
+  };
+  // The journal lines of the rows, with the sheet row of each, for messages.
+  struct Lines {
+    std::vector<TJournalImport> lines;
+    std::vector<int> sheet_rows;
+  };
 
-  btrieve::BtrCallFn btrcall_;
-  dialogs::Ui& ui_;
-  platform::SettingsStore& settings_;
+  void PlaceTable(const SheetTable& table) override;
+  void NoSelection() override;
+  // The stages of CreateBatch. The settings and the data folder checked: the data set's version code, or
+  // none when the command stops here (the error list says why).
+  std::optional<int16_t> CheckSettings();
+  // The files the rows are checked against and the batch's open items go into, opened through `guard`, and
+  // the accounts no line may name; false when a file did not open.
+  bool OpenFiles(pastel::FileGuard& guard, Accounts& accounts);
+  // Every row checked (its codes turned to upper case in the grid) and made a journal line; what is wrong
+  // goes into the error list.
+  Lines ValidateRows(const Accounts& accounts);
+  // One row's problems as one message (empty when it has none); `line` filled when it has none.
+  std::string CheckRow(SheetRow& row, int sheet_row, const Accounts& accounts, TJournalImport& line);
+  // The question for rows whose date lies outside their own period: false when the transfer stops.
+  bool ConfirmPeriods();
+  // The batch file made when it does not exist yet and opened in the session's batch slot, with room for
+  // `rows` more lines; false when not (the error list says why).
+  bool OpenBatchFile(TPastelJrnlImport& engine, int rows);
+  // The lines added to the open batch in one transaction: the open items written with them, or none when the
+  // transaction was rolled back.
+  std::optional<int> WriteLines(TPastelJrnlImport& engine, const Lines& lines);
+  // One line of the import file.
+  std::string ImportFileLine(const SheetRow& row, const pastel::PastelFile& prmgl);
+
   PlacedTable grid_;
   std::vector<ListEntry> entry_types_;
   std::vector<ListEntry> users_;
-  dialogs::ErrorListModel errors_;
 };
 
 }  // namespace tallyx::writeback

@@ -11,6 +11,7 @@
 #include "pastel/inventory.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
+#include "pastel/transaction_scope.h"
 #include "platform/number_format.h"
 #include "platform/path.h"
 #include "platform/text.h"
@@ -19,10 +20,14 @@
 namespace tallyx::writeback {
 namespace {
 
+using pastel::FileId;
 using platform::RoundHalfAwayFromZero;
 
 constexpr char kNoFolderForLoad[] = "Please enter the location of your Sage Pastel Accounting 50c company data";
 constexpr char kNoFolder[] = "Please enter the location of your Sage Pastel company data";
+constexpr char kImportFileQuestion[] =
+    "This process will create an import file that can be imported in to Pastel manually  \r\rDo you wish to create "
+    "Pastel Inventory Pricing Import file";
 const platform::Date kNoSpecialDate{1980, 1, 1};
 
 // Rounds one decimal at a time, from `from` decimals down to `to`, each step taking halves away from zero.
@@ -52,6 +57,31 @@ platform::Date SpecialDate(const std::optional<platform::Date>& date) {
 }
 
 std::string Escaped(std::string_view text) { return dialogs::HtmlEscape(text); }
+
+// The prices given in `line` (both halves of a pair) into the price record loaded in `prices`.
+bool WriteLinePrices(pastel::PastelFile& prices, const TLoadPrice& line) {
+  bool written = true;
+  const auto write = [&](pastel::PriceField field, int n, double value) {
+    written = pastel::WriteItemPrice(prices, field, n, value) && written;
+  };
+  for (int n = 1; n <= 10; ++n) {
+    const size_t i = static_cast<size_t>(n - 1);
+    if (line.exclusive[i] != 0 && line.inclusive[i] != 0) {
+      write(pastel::PriceField::kExclusive, n, line.exclusive[i]);
+      write(pastel::PriceField::kInclusive, n, line.inclusive[i]);
+    }
+    if (line.future_exclusive[i] != 0 && line.future_inclusive[i] != 0) {
+      write(pastel::PriceField::kFutureExclusive, n, line.future_exclusive[i]);
+      write(pastel::PriceField::kFutureInclusive, n, line.future_inclusive[i]);
+    }
+  }
+  if (line.special_exclusive != 0 && line.special_inclusive != 0) {
+    written = pastel::WriteSpecialPrice(prices, line.special_exclusive, line.special_inclusive,
+                                        SpecialDate(line.special_from), SpecialDate(line.special_until)) &&
+              written;
+  }
+  return written;
+}
 
 }  // namespace
 
@@ -97,43 +127,11 @@ void CompletePrices(TLoadPrice& line, double rate, int decimals) {
   CompleteSeparately(line.special_exclusive, line.special_inclusive, rate, decimals);
 }
 
-PriceLoadModel::PriceLoadModel(btrieve::BtrCallFn btrcall, dialogs::Ui& ui, platform::SettingsStore& settings)
-    : btrcall_(btrcall), ui_(ui), settings_(settings) {
-  errors_.set_html_mode(true);
-}
+PriceLoadModel::PriceLoadModel(pastel::Session& session, dialogs::Ui& ui, platform::SettingsStore& settings)
+    : WriteBackModel(session, ui, settings) {}
 
-void PriceLoadModel::LoadSettings() { data_folder = LoadDataFolder(settings_); }
-void PriceLoadModel::SaveSettings() { SaveDataFolder(settings_, data_folder); }
-
-bool PriceLoadModel::LoadTable(const SheetTable& table) {
-  errors_.ClearMessages();
-  std::vector<std::string> errors;
-  grid_ = BuildGrid(table, PriceHeadings(), kPriceFixedColumns, errors);
-  for (const std::string& e : errors) errors_.AddMessage(e);
-  return errors.empty();
-}
-
-bool PriceLoadModel::LoadSelection(host::SpreadsheetHost& host) {
-  const std::optional<SheetTable> table = writeback::LoadSelection(host);
-  if (!table) {
-    Inform(ui_, kNoSelectionMessage);
-    return false;
-  }
-  return LoadTable(*table);
-}
-
-void PriceLoadModel::Status(std::string_view text) {
-  if (progress.status) progress.status(text);
-}
-
-void PriceLoadModel::Progress(int position, int maximum) {
-  if (progress.progress) progress.progress(position, maximum);
-}
-
-UpdateOutcome PriceLoadModel::Fail() {
-  UpdateOutcome outcome;
-  outcome.errors = errors_.messages();
-  return outcome;
+void PriceLoadModel::PlaceTable(const SheetTable& table) {
+  grid_ = PlaceGrid(table, PriceHeadings(), kPriceFixedColumns);
 }
 
 TLoadPrice PriceLoadModel::ReadLine(size_t row) {
@@ -208,51 +206,27 @@ void PriceLoadModel::CheckCodes(size_t row, int16_t version) {
   }
 }
 
-UpdateOutcome PriceLoadModel::ImportPricing() {
-  errors_.ClearMessages();
-  UpdateOutcome outcome;
-  if (platform::TrimBlanks(data_folder).empty()) {
-    Inform(ui_, kNoFolderForLoad);
-    outcome.errors.push_back(kNoFolderForLoad);
-    return outcome;
-  }
-  if (!AskYesNo(ui_,
-                "This function will update the inventory pricing based on the values entered.\r\rAre you sure that "
-                "you wish to continue",
-                dialogs::DefaultButton::kNone, kPriceCaption)) {
-    outcome.cancelled = true;
-    return outcome;
-  }
-  const std::string folder = platform::NormaliseCompanyPath(data_folder);
-  const pastel::Detection detection = pastel::DetectVersion(btrcall_, folder);
-  const int16_t version = detection.version;
-  pastel::Session session(btrcall_);
-  session.company_path = folder;
-  session.version = version;
-  pastel::FileGuard guard(session);
+bool PriceLoadModel::OpenFiles(pastel::FileGuard& guard, int16_t version) {
   if (!pastel::IsKnownVersion(version) || !guard.OpenInventoryGroup()) {
     errors_.AddMessage("Failed to open required Pastel inventory tables");
-    return Fail();
+    return false;
   }
-  if (!guard.Open(pastel::FileId::kAccprmtx)) {
+  if (!guard.Open(FileId::kAccprmtx)) {
     errors_.AddMessage("Failed to open required Tax Rate table");
-    return Fail();
+    return false;
   }
-  if (!guard.Open(pastel::FileId::kAccprmst)) {
+  if (!guard.Open(FileId::kAccprmst)) {
     errors_.AddMessage("Failed to open required Inventory Parameter table");
-    return Fail();
+    return false;
   }
-  pastel::PastelFile& accprd = *session.Loaded(pastel::FileId::kAccprd);
-  pastel::PastelFile* accstkst = version == 1 ? nullptr : session.Loaded(pastel::FileId::kAccstkst);
-  pastel::PastelFile& prices = version == 1 ? accprd : *accstkst;
-  pastel::PastelFile* accprmtx = session.Loaded(pastel::FileId::kAccprmtx);
-  pastel::PastelFile* accprmst = session.Loaded(pastel::FileId::kAccprmst);
-  pastel::ReadParameterRecord(accprmtx);
-  pastel::ReadParameterRecord(accprmst);
-  int decimals = pastel::Accprmst(*accprmst).DecimalPlaces(1);
-  if (decimals < 0 || decimals > 6) decimals = 2;
+  pastel::ReadParameterRecord(session_.Loaded(FileId::kAccprmtx));
+  pastel::ReadParameterRecord(session_.Loaded(FileId::kAccprmst));
+  return true;
+}
 
-  // Every row, code and cell is checked before anything is written.
+void PriceLoadModel::CheckRows(int16_t version) {
+  pastel::PastelFile* accprd = session_.Loaded(FileId::kAccprd);
+  pastel::PastelFile* accstkst = version == 1 ? nullptr : session_.Loaded(FileId::kAccstkst);
   Status("Validating inventory codes");
   for (size_t r = 0; r < grid_.rows.size(); ++r) {
     const std::vector<std::string>& cells = grid_.rows[r];
@@ -262,115 +236,94 @@ UpdateOutcome PriceLoadModel::ImportPricing() {
     const size_t before = errors_.MessageCount();
     CheckCodes(r, version);
     if (errors_.MessageCount() != before) continue;
-    if (item.empty() || pastel::FindItem(&accprd, item) != 0) {
+    if (item.empty() || pastel::FindItem(accprd, item) != 0) {
       errors_.AddMessage("Inventory code " + Escaped(item) + "/" + Escaped(cells[1]) +
                          " is not valid within your company data");
-    } else if (pastel::FindItemInStore(accstkst, &accprd, item, store) != 0) {
+    } else if (pastel::FindItemInStore(accstkst, accprd, item, store) != 0) {
       errors_.AddMessage("Inventory code and Store combination is not valid Item: " + Escaped(item) +
                          " Store: " + Escaped(store) + " " + Escaped(cells[1]));
     }
   }
-  if (errors_.MessageCount() > 0) return Fail();
-
-  try {
-    const int16_t begun = accprd.BeginTransaction();
-    if (begun != 0) {
-      errors_.AddMessage("The update could not be started\r" + RecordManagerError(begun));
-      return Fail();
-    }
-    const int total = static_cast<int>(grid_.rows.size());
-    Progress(0, total);
-    for (size_t r = 0; r < grid_.rows.size(); ++r) {
-      TLoadPrice line = ReadLine(r);
-      Status("Updating Inventory code " + line.item + "/" + line.description);
-      const std::string failed = "Failed to update pricing for inventory code " + Escaped(line.item) + "/" +
-                                 Escaped(line.store) + "\r" + Escaped(line.description);
-      // The item's tax type first: in version 1 the item record is also the price record read next.
-      const int16_t item_read = pastel::FindItem(&accprd, line.item);
-      const int tax_type = item_read == 0 ? pastel::Accprd(accprd).SalesTax() : 0;
-      const double rate =
-          RoundHalfAwayFromZero(RoundHalfAwayFromZero(pastel::TaxRate(*accprmtx, tax_type) / 100.0, 2), 2);
-      const int16_t read =
-          item_read == 0 ? pastel::FindItemInStore(accstkst, &accprd, line.item, line.store) : item_read;
-      if (read != 0) {
-        // Nothing is written without the row's own record loaded: the buffer would hold another item.
-        errors_.AddMessage("Invalid inventory code " + Escaped(line.item) + "/" + Escaped(line.store));
-        Progress(static_cast<int>(r) + 1, total);
-        continue;
-      }
-      CompletePrices(line, rate, decimals);
-      bool written = true;
-      for (int n = 1; n <= 10; ++n) {
-        const size_t i = static_cast<size_t>(n - 1);
-        if (line.exclusive[i] != 0 && line.inclusive[i] != 0) {
-          written = pastel::WriteItemPrice(prices, pastel::PriceField::kExclusive, n, line.exclusive[i]) && written;
-          written = pastel::WriteItemPrice(prices, pastel::PriceField::kInclusive, n, line.inclusive[i]) && written;
-        }
-        if (line.future_exclusive[i] != 0 && line.future_inclusive[i] != 0) {
-          written = pastel::WriteItemPrice(prices, pastel::PriceField::kFutureExclusive, n, line.future_exclusive[i]) &&
-                    written;
-          written = pastel::WriteItemPrice(prices, pastel::PriceField::kFutureInclusive, n, line.future_inclusive[i]) &&
-                    written;
-        }
-      }
-      if (line.special_exclusive != 0 && line.special_inclusive != 0) {
-        written = pastel::WriteSpecialPrice(prices, line.special_exclusive, line.special_inclusive,
-                                            SpecialDate(line.special_from), SpecialDate(line.special_until)) &&
-                  written;
-      }
-      if (!written || prices.Update() != 0) errors_.AddMessage(failed);
-      Progress(static_cast<int>(r) + 1, total);
-    }
-    if (errors_.MessageCount() > 0) {
-      accprd.AbortTransaction();
-      return Fail();
-    }
-    const int16_t committed = accprd.EndTransaction();
-    if (committed != 0) {
-      errors_.AddMessage("The inventory pricing could not be saved\r" + RecordManagerError(committed));
-      if (accprd.IsInTransaction()) accprd.AbortTransaction();
-      return Fail();
-    }
-    outcome.ok = true;
-    outcome.rows = total;
-    outcome.caption = "Loading Price";
-    outcome.text =
-        "<IMG Src=\"idx:2\"><b>Operation Completed</b><br><br>The inventory pricing has been uploaded to Pastel";
-    return outcome;
-  } catch (const std::exception& e) {
-    errors_.AddMessage("ERROR: " + Escaped(e.what()));
-  }
-  if (accprd.IsInTransaction()) accprd.AbortTransaction();
-  return Fail();
 }
 
-UpdateOutcome PriceLoadModel::CreateImportFile(const std::string& path) {
-  errors_.ClearMessages();
-  UpdateOutcome outcome;
-  if (platform::TrimBlanks(data_folder).empty()) {
-    Inform(ui_, kNoFolder);
-    outcome.errors.push_back(kNoFolder);
-    return outcome;
+void PriceLoadModel::WriteRow(size_t row, int16_t version, int decimals) {
+  pastel::PastelFile& accprd = *session_.Loaded(FileId::kAccprd);
+  pastel::PastelFile* accstkst = version == 1 ? nullptr : session_.Loaded(FileId::kAccstkst);
+  pastel::PastelFile& prices = version == 1 ? accprd : *accstkst;
+  TLoadPrice line = ReadLine(row);
+  Status("Updating Inventory code " + line.item + "/" + line.description);
+  // The item's tax type first: in version 1 the item record is also the price record read next.
+  const int16_t item_read = pastel::FindItem(&accprd, line.item);
+  const int tax_type = item_read == 0 ? pastel::Accprd(accprd).SalesTax() : 0;
+  const double rate = RoundHalfAwayFromZero(
+      RoundHalfAwayFromZero(pastel::TaxRate(*session_.Loaded(FileId::kAccprmtx), tax_type) / 100.0, 2), 2);
+  const int16_t read = item_read == 0 ? pastel::FindItemInStore(accstkst, &accprd, line.item, line.store) : item_read;
+  if (read != 0) {
+    // Nothing is written without the row's own record loaded: the buffer would hold another item.
+    errors_.AddMessage("Invalid inventory code " + Escaped(line.item) + "/" + Escaped(line.store));
+    return;
   }
-  if (!AskYesNo(ui_,
-                "This process will create an import file that can be imported in to Pastel manually  \r\rDo you wish "
-                "to create Pastel Inventory Pricing Import file",
-                dialogs::DefaultButton::kYes)) {
-    outcome.cancelled = true;
-    return outcome;
+  CompletePrices(line, rate, decimals);
+  if (!WriteLinePrices(prices, line) || prices.Update() != 0) {
+    errors_.AddMessage("Failed to update pricing for inventory code " + Escaped(line.item) + "/" + Escaped(line.store) +
+                       "\r" + Escaped(line.description));
   }
-  if (path.empty()) {
-    outcome.cancelled = true;
-    return outcome;
+}
+
+bool PriceLoadModel::WritePrices(int16_t version, int decimals) {
+  pastel::TransactionScope transaction(*session_.Loaded(FileId::kAccprd));
+  if (const int16_t begun = transaction.Begin(); begun != 0) {
+    errors_.AddMessage("The update could not be started\r" + RecordManagerError(begun));
+    return false;
   }
-  if (platform::FileExists(path) &&
-      !AskYesNo(ui_, "Filename: " + path + " already exists" + "\r\r" + "Do you wish to overwrite",
-                dialogs::DefaultButton::kNone)) {
-    outcome.cancelled = true;
-    return outcome;
+  const int total = static_cast<int>(grid_.rows.size());
+  Progress(0, total);
+  for (size_t r = 0; r < grid_.rows.size(); ++r) {
+    WriteRow(r, version, decimals);
+    Progress(static_cast<int>(r) + 1, total);
   }
+  if (errors_.MessageCount() > 0) return false;
+  if (const int16_t committed = transaction.Commit(); committed != 0) {
+    errors_.AddMessage("The inventory pricing could not be saved\r" + RecordManagerError(committed));
+    return false;
+  }
+  return true;
+}
+
+Outcome PriceLoadModel::ImportPricing() {
+  Outcome outcome;
+  if (!Start(outcome, kNoFolderForLoad,
+             "This function will update the inventory pricing based on the values entered.\r\rAre you sure that you "
+             "wish to continue",
+             dialogs::DefaultButton::kNone, kPriceCaption)) {
+    return Finish(outcome);
+  }
+  const int16_t version = EnterDataFolder().version;
+  pastel::FileGuard guard(session_);
+  if (!OpenFiles(guard, version)) return Finish(outcome);
+  int decimals = pastel::Accprmst(*session_.Loaded(FileId::kAccprmst)).DecimalPlaces(1);
+  if (decimals < 0 || decimals > 6) decimals = 2;
+  // Every row, code and cell is checked before anything is written.
+  CheckRows(version);
+  if (errors_.MessageCount() > 0) return Finish(outcome);
+  try {
+    if (!WritePrices(version, decimals)) return Finish(outcome);
+  } catch (const std::exception& e) {
+    errors_.AddMessage("ERROR: " + Escaped(e.what()));
+    return Finish(outcome);
+  }
+  outcome.count = static_cast<int>(grid_.rows.size());
+  outcome.caption = "Loading Price";
+  outcome.text =
+      "<IMG Src=\"idx:2\"><b>Operation Completed</b><br><br>The inventory pricing has been uploaded to Pastel";
+  return Finish(outcome);
+}
+
+Outcome PriceLoadModel::CreateImportFile(const std::string& path) {
+  Outcome outcome;
+  if (!StartImportFile(outcome, kNoFolder, kImportFileQuestion, path)) return Finish(outcome);
   for (size_t r = 0; r < grid_.rows.size(); ++r) CheckCodes(r, 0);  // lengths only: the cells go as typed
-  if (errors_.MessageCount() > 0) return Fail();
+  if (errors_.MessageCount() > 0) return Finish(outcome);
   Status("Writing Inventory Price");
   std::vector<std::string> lines;
   for (const std::vector<std::string>& row : grid_.rows) {
@@ -378,19 +331,7 @@ UpdateOutcome PriceLoadModel::CreateImportFile(const std::string& path) {
     for (const std::string& cell : row) fields.push_back(platform::TrimBlanks(cell));
     lines.push_back(ImportLine(fields));
   }
-  if (const std::optional<std::string> failure = WriteImportFile(path, lines)) {
-    errors_.AddMessage("ERROR: While saving import file \r\r" + Escaped(*failure));
-    return Fail();
-  }
-  outcome.ok = true;
-  outcome.rows = static_cast<int>(lines.size());
-  outcome.file = path;
-  outcome.caption = "Import File Created";
-  outcome.text =
-      "The import inventory price file has been created. You can now import this in to Pastel<br><br>file "
-      "created: <b>" +
-      Escaped(path) + "</b>";
-  return outcome;
+  return WriteImportLines(path, lines, "inventory price");
 }
 
 }  // namespace tallyx::writeback

@@ -10,13 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "btrieve/btrieve.h"
-#include "dialogs/error_list.h"
-#include "dialogs/message_box.h"
-#include "host/spreadsheet_host.h"
+#include "pastel/openers.h"
 #include "platform/date.h"
-#include "platform/settings.h"
-#include "writeback/master_update.h"
+#include "writeback/writeback_model.h"
 
 namespace tallyx::writeback {
 
@@ -46,39 +42,31 @@ double TaxIn(double x, double rate);
 // Completes the missing half of every price pair from the tax rate (percent) at `decimals` decimals.
 void CompletePrices(TLoadPrice& line, double rate, int decimals);
 
-class PriceLoadModel {
+class PriceLoadModel final : public WriteBackModel {
  public:
-  PriceLoadModel(btrieve::BtrCallFn btrcall, dialogs::Ui& ui, platform::SettingsStore& settings);
+  PriceLoadModel(pastel::Session& session, dialogs::Ui& ui, platform::SettingsStore& settings);
 
-  std::string data_folder;  // cxPastelData
-  UpdateProgress progress;
-
-  void LoadSettings();
-  void SaveSettings();
-
-  bool LoadTable(const SheetTable& table);
-  bool LoadSelection(host::SpreadsheetHost& host);
   const TextGrid& grid() const { return grid_; }
 
-  UpdateOutcome ImportPricing();
-  UpdateOutcome CreateImportFile(const std::string& path);
-
-  const dialogs::ErrorListModel& error_list() const { return errors_; }
+  // The commands. Each asks its question first; a No gives an outcome marked cancelled.
+  Outcome ImportPricing();
+  Outcome CreateImportFile(const std::string& path);
 
  private:
-  void Status(std::string_view text);
-  void Progress(int position, int maximum);
-  UpdateOutcome Fail();
+  void PlaceTable(const SheetTable& table) override;
   // The price line of a grid row; a cell that is no number or date adds its message to `errors_`.
   TLoadPrice ReadLine(size_t row);
   // Codes that would have to be cut, and for records of three lists the prices of lists 4 to 10.
   void CheckCodes(size_t row, int16_t version);
+  // The files of the load, opened through `guard`; false when one did not open (the error list says which).
+  bool OpenFiles(pastel::FileGuard& guard, int16_t version);
+  // Every row, code and cell checked against the inventory; problems go into the error list.
+  void CheckRows(int16_t version);
+  // The prices of every row written in one transaction; false when it was rolled back.
+  bool WritePrices(int16_t version, int decimals);
+  void WriteRow(size_t row, int16_t version, int decimals);
 
-  btrieve::BtrCallFn btrcall_;
-  dialogs::Ui& ui_;
-  platform::SettingsStore& settings_;
   TextGrid grid_;
-  dialogs::ErrorListModel errors_;
 };
 
 }  // namespace tallyx::writeback

@@ -47,8 +47,9 @@ TEST(JournalCrashTest, AKilledImportLeavesAllOrNothing) {
   const int trials = CrashTrials(200);
   TempDir work;
   const fs::path pristine = work.path() / "pristine", appended = work.path() / "appended", app = work.path() / "app";
-  dataset::BuildDataSet(pristine.string() + "/", JournalCompany(20));
-  dataset::BuildDataSet(app.string() + "/", {{"version", 20}, {"files", {{"ACCBTN.DB", nlohmann::json::array()}}}});
+  dataset::BuildDataSet(&btrieve::EngineBtrCall, pristine.string() + "/", JournalCompany(20));
+  dataset::BuildDataSet(&btrieve::EngineBtrCall, app.string() + "/",
+                        {{"version", 20}, {"files", {{"ACCBTN.DB", nlohmann::json::array()}}}});
   std::ofstream(work.path() / "2000.csv") << Rows(2000, 0);
   std::ofstream(work.path() / "1000.csv") << Rows(1000, 0);
   std::ofstream(work.path() / "next.csv") << Rows(1000, 1000);

@@ -103,7 +103,8 @@ TEST(UpdateCrashTest, AKilledBudgetUploadLeavesAllOrNothing) {
     }
   }
   const fs::path pristine = work.path() / "pristine";
-  dataset::BuildDataSet(pristine.string() + "/", DataSetFixture::Company(20, {{"accmas.dat", accounts}}));
+  dataset::BuildDataSet(&btrieve::EngineBtrCall, pristine.string() + "/",
+                        DataSetFixture::Company(20, {{"accmas.dat", accounts}}));
   std::ofstream(work.path() / "budgets.csv") << csv;
   KillAtRandom(work.path(), pristine, {"budget", "upload", "{dir}", "--from", (work.path() / "budgets.csv").string()});
 }
@@ -122,7 +123,7 @@ TEST(UpdateCrashTest, AKilledPriceLoadLeavesAllOrNothing) {
     }
   }
   const fs::path pristine = work.path() / "pristine";
-  dataset::BuildDataSet(pristine.string() + "/",
+  dataset::BuildDataSet(&btrieve::EngineBtrCall, pristine.string() + "/",
                         DataSetFixture::Company(20, {{"accPrd.dat", items},
                                                      {"accstkst.dat", stores},
                                                      {"accstklk.dat", nlohmann::json::array()},

@@ -33,7 +33,7 @@ TEST(Builder, RefusesBadDescriptionsAndWritesNothing) {
     testing::TempDir dir;
     json description = {{"version", 20}, {"files", c.files}};
     try {
-      BuildDataSet(dir.dir(), description);
+      BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), description);
       ADD_FAILURE() << "built: " << c.files.dump();
     } catch (const BuildError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
@@ -41,8 +41,9 @@ TEST(Builder, RefusesBadDescriptionsAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.files.dump();
   }
   testing::TempDir dir;
-  EXPECT_THROW(BuildDataSet(dir.dir(), {{"version", 12}}), BuildError);
-  EXPECT_THROW(BuildDataSet(dir.dir(), {{"version", 20}, {"marker_files", {"evil.dll"}}}), BuildError);
+  EXPECT_THROW(BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), {{"version", 12}}), BuildError);
+  EXPECT_THROW(BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), {{"version", 20}, {"marker_files", {"evil.dll"}}}),
+               BuildError);
 }
 
 TEST(Builder, ReadingADescriptionRefusesAKeyGivenTwice) {
@@ -93,7 +94,7 @@ TEST(Builder, ReportsProgressUpToEveryRecord) {
   for (int k = 0; k < 2500; ++k) accounts.push_back({{"AccountCode", std::to_string(1000000 + k)}});
   std::vector<std::pair<size_t, size_t>> calls;
   testing::TempDir dir;
-  BuildDataSet(dir.dir(), DataSetFixture::Company(20, {{"accmas.dat", accounts}}),
+  BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), DataSetFixture::Company(20, {{"accmas.dat", accounts}}),
                [&](size_t written, size_t total) { calls.emplace_back(written, total); });
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), std::make_pair(size_t{2501}, size_t{2501}));  // the accounts and the parameter record

@@ -53,7 +53,7 @@ void ExpectRoundTrip(const std::string& dir, int16_t version) {
   const json dump = json::parse(DumpDataSet(&btrieve::EngineBtrCall, dir).dump(1));
   ASSERT_EQ(dump["version"], version);
   testing::TempDir rebuilt;
-  BuildDataSet(rebuilt.dir(), dump);
+  BuildDataSet(&btrieve::EngineBtrCall, rebuilt.dir(), dump);
   const auto expected = StoredRecords(dir, version);
   const auto actual = StoredRecords(rebuilt.dir(), version);
   ASSERT_EQ(actual.size(), expected.size());

@@ -123,10 +123,10 @@ TEST(InventoryFiles, AVersionOneItemCannotHaveTwoGroups) {
   testing::TempDir dir;
   const json company =
       DataSetFixture::Company(1, {{"accPrd.dat", {{{"ItemCode", "A1"}, {"CategoryCode", "C1"}, {"GroupCode", "G1"}}}}});
-  EXPECT_THROW(dataset::BuildDataSet(dir.dir(), company), dataset::BuildError);
+  EXPECT_THROW(dataset::BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), company), dataset::BuildError);
   const json same =
       DataSetFixture::Company(1, {{"accPrd.dat", {{{"ItemCode", "A1"}, {"CategoryCode", "C1"}, {"GroupCode", "C1"}}}}});
-  EXPECT_NO_THROW(dataset::BuildDataSet(dir.dir(), same));
+  EXPECT_NO_THROW(dataset::BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), same));
 }
 
 TEST(InventoryFiles, ParameterRecords) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "btrieve/engine.h"
 #include "dataset/builder.h"
 
 namespace tallyx::testing {
@@ -31,7 +32,7 @@ nlohmann::json DataSetFixture::Company(int version, nlohmann::json files) {
 
 DataSetFixture::DataSetFixture(const nlohmann::json& description) {
   try {
-    dataset::BuildDataSet(temp_.dir(), description);
+    dataset::BuildDataSet(&btrieve::EngineBtrCall, temp_.dir(), description);
   } catch (const std::exception& e) {
     ADD_FAILURE() << "fixture did not build: " << e.what();
   }

@@ -58,7 +58,8 @@ class BudgetUploadTest : public ::testing::Test {
   DataSetFixture data_;
   testing::ScriptedUi ui_;
   platform::MemorySettings settings_;
-  BudgetUploadModel model_{&btrieve::EngineBtrCall, ui_, settings_};
+  pastel::Session session_{&btrieve::EngineBtrCall};
+  BudgetUploadModel model_{session_, ui_, settings_};
 };
 
 TEST_F(BudgetUploadTest, HeadingsOfAnyCaseAddColumnsInTheSelectionsOrder) {
@@ -79,9 +80,9 @@ TEST_F(BudgetUploadTest, HeadingsOfAnyCaseAddColumnsInTheSelectionsOrder) {
 
 TEST_F(BudgetUploadTest, UploadWritesBudgetsAndTheMainAccountTotals) {
   ASSERT_TRUE(Load("Account,Month 1,Future 12,Month 2,Last 1\n1000010,10.5,3,,2\n1000020,20,4,8,\n"));
-  const UpdateOutcome outcome = model_.UpdateBudget();
+  const Outcome outcome = model_.UpdateBudget();
   ASSERT_TRUE(outcome.ok) << (outcome.errors.empty() ? "" : outcome.errors[0]);
-  EXPECT_EQ(outcome.rows, 2);
+  EXPECT_EQ(outcome.count, 2);
   EXPECT_EQ(outcome.caption, "Uploading Budgets");
   ASSERT_EQ(ui_.shown.size(), 1u);
   EXPECT_EQ(ui_.shown[0].heading, "Update Budget");
@@ -123,7 +124,7 @@ TEST_F(BudgetUploadTest, AFailedCheckWritesNothingAndSaysWhy) {
   const std::string before = GlBytes();
   for (const Case& c : cases) {
     ASSERT_TRUE(Load(c.rows)) << c.rows;
-    const UpdateOutcome outcome = model_.UpdateBudget();
+    const Outcome outcome = model_.UpdateBudget();
     EXPECT_FALSE(outcome.ok) << c.rows;
     ASSERT_FALSE(outcome.errors.empty()) << c.rows;
     EXPECT_NE(outcome.errors.back().find(c.message), std::string::npos) << outcome.errors.back();
@@ -143,7 +144,7 @@ TEST_F(BudgetUploadTest, AFailedCheckWritesNothingAndSaysWhy) {
 TEST_F(BudgetUploadTest, ImportFileHoldsThirteenAmountsOfTheChosenSet) {
   ASSERT_TRUE(Load("Account,Month 3,Future 1,Month 4\n2000000,150,7,x\n1000010,-2.005,,12345.678\n"));
   const std::string path = data_.dir() + "/TallyxBudget.txt";
-  UpdateOutcome outcome = model_.CreateImportFile(path, BudgetSet::kThisYear);
+  Outcome outcome = model_.CreateImportFile(path, BudgetSet::kThisYear);
   ASSERT_TRUE(outcome.ok);
   EXPECT_EQ(FileText(path),
             "0.00,0.00,150.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\"2000000\"\r\n"

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <list>
 
 #include "btrieve/engine.h"
 #include "dataset/dump.h"
 #include "host/memory_workbook.h"
 #include "pastel/batch_lines.h"
+#include "pastel/create_file.h"
+#include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "platform/settings.h"
 #include "platform/short_date.h"
@@ -75,8 +78,9 @@ class JournalTest : public ::testing::Test {
   explicit JournalTest(int version = 20) : version_(version), data_(testing::JournalCompany(version)) {}
 
   JournalImportModel Model(btrieve::BtrCallFn btrcall = &btrieve::EngineBtrCall) {
-    JournalImportModel model(btrcall, ui_, settings_);
-    model.clock.Fix(platform::DateTime{{2024, 6, 20}});
+    pastel::Session& session = sessions_.emplace_back(btrcall);
+    session.clock.Fix(platform::DateTime{{2024, 6, 20}});
+    JournalImportModel model(session, ui_, settings_);
     model.data_folder = data_.dir();
     model.entry_type = 3;
     model.user = 2;
@@ -85,7 +89,7 @@ class JournalTest : public ::testing::Test {
     return model;
   }
 
-  JournalOutcome Import(const std::vector<SheetRow>& rows, btrieve::BtrCallFn btrcall = &btrieve::EngineBtrCall) {
+  Outcome Import(const std::vector<SheetRow>& rows, btrieve::BtrCallFn btrcall = &btrieve::EngineBtrCall) {
     JournalImportModel model = Model(btrcall);
     EXPECT_TRUE(model.LoadTable(Table(rows)));
     return model.CreateBatch();
@@ -129,6 +133,7 @@ class JournalTest : public ::testing::Test {
   testing::DataSetFixture data_;
   ScriptedUi ui_;
   platform::MemorySettings settings_;
+  std::list<pastel::Session> sessions_;  // one for each model
 };
 
 double F64(const std::string& bytes, int offset) {
@@ -171,26 +176,26 @@ TEST_P(JournalVersionTest, WritesBatchLinesAndOpenItemsAtTheOffsetsOfTheVersion)
   const int v = GetParam();
   const BatchOffsets& o = v == 1 ? kVersion1 : v <= 3 ? kVersion2 : kVersion4;
   ui_.answer_yes = true;  // period 103 is never the period of a date: the user is asked
-  const JournalOutcome outcome = Import({Row({{kDateColumn, Day(2024, 5, 15)},
-                                              {kPeriodColumn, I(103)},
-                                              {kTypeColumn, T(" g ")},
-                                              {kAccountColumn, T(GlCode("1000000", v))},
-                                              {kReferenceColumn, T("inv1")},
-                                              {kDescriptionColumn, T("Rent for May")},
-                                              {kAmountColumn, D(100)},
-                                              {kTaxCodeColumn, I(1)},
-                                              {kCostCodeColumn, T("j0001")},
-                                              {kContraColumn, T(GlCode("2000000", v))}}),
-                                         Row({{kDateColumn, Day(2024, 4, 2)},
-                                              {kTypeColumn, T("D")},
-                                              {kAccountColumn, T("C001")},
-                                              {kReferenceColumn, T("INV1")},
-                                              {kDescriptionColumn, T("Invoice")},
-                                              {kAmountColumn, T("250.5")}})});
+  const Outcome outcome = Import({Row({{kDateColumn, Day(2024, 5, 15)},
+                                       {kPeriodColumn, I(103)},
+                                       {kTypeColumn, T(" g ")},
+                                       {kAccountColumn, T(GlCode("1000000", v))},
+                                       {kReferenceColumn, T("inv1")},
+                                       {kDescriptionColumn, T("Rent for May")},
+                                       {kAmountColumn, D(100)},
+                                       {kTaxCodeColumn, I(1)},
+                                       {kCostCodeColumn, T("j0001")},
+                                       {kContraColumn, T(GlCode("2000000", v))}}),
+                                  Row({{kDateColumn, Day(2024, 4, 2)},
+                                       {kTypeColumn, T("D")},
+                                       {kAccountColumn, T("C001")},
+                                       {kReferenceColumn, T("INV1")},
+                                       {kDescriptionColumn, T("Invoice")},
+                                       {kAmountColumn, T("250.5")}})});
   ASSERT_TRUE(outcome.ok) << (outcome.errors.empty() ? "" : outcome.errors[0]);
-  EXPECT_EQ(outcome.lines, 2);
+  EXPECT_EQ(outcome.count, 2);
   EXPECT_EQ(outcome.open_items, 1);
-  EXPECT_EQ(std::filesystem::path(outcome.batch).filename(), "ACCBTN3.002");
+  EXPECT_EQ(std::filesystem::path(outcome.file).filename(), "ACCBTN3.002");
 
   const std::string g = BatchBytes("ACCBTN3.002", 1);
   ASSERT_EQ(g.size(), static_cast<size_t>(o.length));
@@ -305,7 +310,7 @@ TEST_F(JournalTest, RefusedRowsWriteNothing) {
   };
   const auto before = FolderBytes(data_.dir());
   for (const auto& c : cases) {
-    const JournalOutcome outcome = Import({c.row, GoodRow()});
+    const Outcome outcome = Import({c.row, GoodRow()});
     EXPECT_FALSE(outcome.ok);
     ASSERT_EQ(outcome.errors.size(), 1u) << c.message;
     EXPECT_EQ(outcome.errors[0], c.message);
@@ -317,7 +322,7 @@ TEST_F(JournalTest, AcceptsAZeroContraAndSecondRunsAppend) {
   SheetRow row = GoodRow(5);
   row[kContraColumn] = T("0000000");
   ASSERT_TRUE(Import({row, GoodRow(6)}).ok);
-  const JournalOutcome second = Import({GoodRow(7)});
+  const Outcome second = Import({GoodRow(7)});
   ASSERT_TRUE(second.ok);
   const json lines = Dump("ACCBTN3.002")["files"]["ACCBTN3.002"];
   ASSERT_EQ(lines.size(), 3u);
@@ -353,7 +358,7 @@ TEST_F(JournalTest, ADateOutsideItsPeriodAsksOnce) {
   SheetRow wrong = GoodRow();
   wrong[kPeriodColumn] = I(5);
   const auto before = FolderBytes(data_.dir());
-  const JournalOutcome outcome = Import({wrong, wrong, GoodRow()});
+  const Outcome outcome = Import({wrong, wrong, GoodRow()});
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.errors, std::vector<std::string>{"At least one date and period do not match the expected range"});
   EXPECT_EQ(std::count_if(ui_.asked.begin(), ui_.asked.end(),
@@ -365,7 +370,7 @@ TEST_F(JournalTest, ADateOutsideItsPeriodAsksOnce) {
 TEST_F(JournalTest, MoreThanTheBatchHoldsIsRefusedBeforeWriting) {
   ASSERT_TRUE(Import({GoodRow()}).ok);
   const auto before = FolderBytes(data_.dir());
-  const JournalOutcome outcome = Import(std::vector<SheetRow>(kMaxBatchLines, GoodRow()));
+  const Outcome outcome = Import(std::vector<SheetRow>(kMaxBatchLines, GoodRow()));
   EXPECT_EQ(outcome.errors, std::vector<std::string>{"<b>Too many lines have been added to batch. Aborting</b>"});
   EXPECT_EQ(FolderBytes(data_.dir()), before);
 }
@@ -400,7 +405,7 @@ TEST_F(JournalTest, AFailedInsertOrCommitRollsBackTheWholeRun) {
     const auto before = FolderBytes(data_.dir());
     g_fail_operation = c.operation;
     g_fail_countdown = c.countdown;
-    const JournalOutcome outcome = Import(
+    const Outcome outcome = Import(
         {GoodRow(2), Row({{kTypeColumn, T("D")}, {kAccountColumn, T("C001")}, {kAmountColumn, D(3)}}), GoodRow(4)},
         &FailingBtrCall);
     g_fail_operation = -1;
@@ -426,7 +431,9 @@ TEST_F(JournalTest, ABatchFileIsCopiedFromTheTemplateOrNotAtAll) {
   model.pastel_app.clear();
   EXPECT_EQ(model.CreateBatch().errors,
             std::vector<std::string>{"<b> The Pastel application folder has not been defined</b>"});
-  ASSERT_EQ(pastel::CreateEmptyBatch(&btrieve::EngineBtrCall, app.File("accbtn.db"), 20), 0);
+  ASSERT_EQ(pastel::CreateFile(&btrieve::EngineBtrCall, app.File("accbtn.db"),
+                               pastel::LayoutOf(pastel::FileId::kBatch).Definition(20)),
+            0);
   model.pastel_app = app.dir();
   ASSERT_TRUE(model.CreateBatch().ok);
   EXPECT_EQ(Dump("ACCBTN3.002")["files"]["ACCBTN3.002"].size(), 1u);
@@ -451,7 +458,7 @@ TEST_F(JournalTest, ImportFileLines) {
                                           {kAmountColumn, T("x")},
                                           {kExchangeRateColumn, D(18.123456)}})})));
   testing::TempDir out;
-  const JournalOutcome outcome = model.CreateImportFile(out.File("journal.txt"));
+  const Outcome outcome = model.CreateImportFile(out.File("journal.txt"));
   ASSERT_TRUE(outcome.ok);
   const std::string text = testing::FileText(out.File("journal.txt"));
   EXPECT_EQ(

@@ -104,7 +104,8 @@ class PriceLoadTest : public ::testing::Test {
   std::unique_ptr<DataSetFixture> data_;
   testing::ScriptedUi ui_;
   platform::MemorySettings settings_;
-  PriceLoadModel model_{&btrieve::EngineBtrCall, ui_, settings_};
+  pastel::Session session_{&btrieve::EngineBtrCall};
+  PriceLoadModel model_{session_, ui_, settings_};
 };
 
 TEST_F(PriceLoadTest, PricesAreCompletedAndWrittenIntoTheStoreRecord) {
@@ -114,7 +115,7 @@ TEST_F(PriceLoadTest, PricesAreCompletedAndWrittenIntoTheStoreRecord) {
            "Exclusive Future 10,Special Until\n"
            "HAMMER,001,100,115,,50,20,2027-01-31\n"
            "SPADE,,,,,,,\n"));
-  const UpdateOutcome outcome = model_.ImportPricing();
+  const Outcome outcome = model_.ImportPricing();
   ASSERT_TRUE(outcome.ok) << (outcome.errors.empty() ? "" : outcome.errors[0]);
   EXPECT_EQ(outcome.caption, "Loading Price");
   EXPECT_EQ(ui_.shown.at(0).heading, "Load Inventory Pricing");
@@ -174,7 +175,7 @@ TEST_F(PriceLoadTest, AFailedCheckWritesNothingAndSaysWhy) {
     const char* file = c.version == 1 ? "accPrd.dat" : "accstkst.dat";
     const std::string before = Bytes(file);
     ASSERT_TRUE(Load(c.rows)) << c.rows;
-    const UpdateOutcome outcome = model_.ImportPricing();
+    const Outcome outcome = model_.ImportPricing();
     EXPECT_FALSE(outcome.ok) << c.rows;
     ASSERT_FALSE(outcome.errors.empty()) << c.rows;
     EXPECT_NE(outcome.errors.back().find(c.message), std::string::npos) << outcome.errors.back();
@@ -198,7 +199,7 @@ TEST_F(PriceLoadTest, ImportFileQuotesEveryCellInGridOrder) {
       Load("Store,Inclusive 02,Inventory Code,Exclusive 01,Inventory Description\n"
            " 001 ,115, HAMMER ,,\"Claw \"\"450\"\"\"\n"));
   const std::string path = data_->dir() + "/InventoryPrice.txt";
-  const UpdateOutcome outcome = model_.CreateImportFile(path);
+  const Outcome outcome = model_.CreateImportFile(path);
   ASSERT_TRUE(outcome.ok);
   EXPECT_EQ(FileText(path), "\"HAMMER\",\"Claw \"\"450\"\"\",\"001\",\"115\",\"\"\r\n");
 }

@@ -1,4 +1,4 @@
-// The budget upload window over its model: see budget_window.h.
+// The budget upload window over its model: see budget_upload_window.h.
 #include "addin/windows/budget_upload_window.h"
 
 #include "addin/kits/com_variant.h"
@@ -9,34 +9,16 @@ namespace tallyx::addin {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TallyxBudgetWindow";
+constexpr char kFolderLabel[] = "Select Pastel data to write budgets to:";
+const std::vector<std::string> kButtons = {"Update &Budget", "Create as Import File..."};
 
 }  // namespace
 
-TfrmBudget::TfrmBudget(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall, platform::SettingsStore& settings)
-    : WriteBackWindow(host), model_(btrcall, ui_, settings) {
-  model_.progress = ProgressSink();
-}
+TfrmBudget::TfrmBudget(host::SpreadsheetHost& host, pastel::Session& session, platform::SettingsStore& settings)
+    : WriteBackWindow(host, {kClassName, writeback::kBudgetCaption, writeback::kBudgetBanner, kFolderLabel, kButtons}),
+      model_(session, ui_, settings) {}
 
 TfrmBudget::~TfrmBudget() { Destroy(); }
-
-void TfrmBudget::ShowModal(HWND owner) {
-  model_.LoadSettings();
-  HoldCalculation();
-  if (!model_.LoadSelection(host_)) {
-    ShowErrors(model_.error_list().messages());
-    ReleaseCalculation();
-    return;
-  }
-  if (CreateFrame(kClassName, writeback::kBudgetCaption, writeback::kBudgetBanner,
-                  "Select Pastel data to write budgets to:", 52, 90, {"Update &Budget", "Create as Import File..."})) {
-    folder_.SetText(Utf16(model_.data_folder));
-    Refresh();
-    WriteBackWindow::ShowModal(owner);
-  }
-  model_.data_folder = FolderText();
-  model_.SaveSettings();
-  ReleaseCalculation();
-}
 
 void TfrmBudget::Refresh() {
   const std::vector<dialogs::RowId> ids = ShowRows(model_.grid().titles, model_.grid().rows, 3);
@@ -47,18 +29,11 @@ void TfrmBudget::Refresh() {
   grid_.Reload();
 }
 
-void TfrmBudget::OnFolderChanged() {
-  model_.data_folder = FolderText();
-  model_.SaveSettings();
-}
-
 void TfrmBudget::OnButton(int index) {
-  model_.data_folder = FolderText();
-  writeback::UpdateOutcome outcome;
   if (index == 0) {
-    outcome = model_.UpdateBudget();
+    const writeback::Outcome outcome = model_.UpdateBudget();
     Refresh();  // the descriptions filled in and the main-account marks
-    Finish(outcome.ok, outcome.cancelled, outcome.errors, outcome.caption, outcome.text, true);
+    Finish(outcome, true);
     return;
   }
   std::string path;
@@ -72,8 +47,7 @@ void TfrmBudget::OnButton(int index) {
                        L"Text Files\0*.txt\0All Files\0*.*\0");
     if (path.empty()) return;
   }
-  outcome = model_.CreateImportFile(path, set);
-  Finish(outcome.ok, outcome.cancelled, outcome.errors, outcome.caption, outcome.text, false);
+  Finish(model_.CreateImportFile(path, set), false);
 }
 
 }  // namespace tallyx::addin

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "addin/windows/writeback_window.h"
-#include "btrieve/btrieve.h"
+#include "pastel/session.h"
 #include "platform/settings.h"
 #include "writeback/budget_upload.h"
 
@@ -12,16 +12,14 @@ namespace tallyx::addin {
 
 class TfrmBudget final : public WriteBackWindow {
  public:
-  TfrmBudget(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall, platform::SettingsStore& settings);
+  TfrmBudget(host::SpreadsheetHost& host, pastel::Session& session, platform::SettingsStore& settings);
   ~TfrmBudget() override;
 
-  // Loads the selection and, when it holds a table, shows the window modally over `owner`.
-  void ShowModal(HWND owner);
-  writeback::BudgetUploadModel& model() { return model_; }
+  writeback::BudgetUploadModel& model() override { return model_; }
 
  private:
+  void OnShow() override { Refresh(); }
   void OnButton(int index) override;
-  void OnFolderChanged() override;
   void Refresh();
 
   writeback::BudgetUploadModel model_;

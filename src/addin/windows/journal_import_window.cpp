@@ -1,9 +1,10 @@
-// The journal import window over its model: see load_journal_window.h.
+// The journal import window over its model: see journal_import_window.h.
 #include "addin/windows/journal_import_window.h"
 
 #include <commctrl.h>
 
 #include "addin/kits/com_variant.h"
+#include "addin/kits/combo_box.h"
 #include "platform/text.h"
 
 namespace tallyx::addin {
@@ -19,77 +20,56 @@ std::vector<std::string> GridRow(const writeback::SheetRow& row) {
   return cells;
 }
 
-void FillCombo(HWND combo, const std::vector<writeback::ListEntry>& entries, std::optional<int> selected) {
-  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (const writeback::ListEntry& entry : entries) {
-    const std::wstring text = Utf16(std::to_string(entry.value) + " - " + entry.name);
-    const LRESULT item = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(item), entry.value);
-    if (selected && *selected == entry.value) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+std::vector<kits::NumberedEntry> Entries(const std::vector<writeback::ListEntry>& list) {
+  std::vector<kits::NumberedEntry> entries;
+  entries.reserve(list.size());
+  for (const writeback::ListEntry& entry : list) {
+    entries.push_back({entry.value, std::to_string(entry.value) + " - " + entry.name});
   }
-}
-
-// The value of the item chosen; none when nothing is.
-std::optional<int> ComboValue(HWND combo) {
-  const LRESULT item = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (item == CB_ERR) return std::nullopt;
-  return static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
+  return entries;
 }
 
 }  // namespace
 
-TfrmLoadJournal::TfrmLoadJournal(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall,
+TfrmLoadJournal::TfrmLoadJournal(host::SpreadsheetHost& host, pastel::Session& session,
                                  platform::SettingsStore& settings)
-    : WriteBackWindow(host), model_(btrcall, ui_, settings) {
-  const writeback::UpdateProgress sink = ProgressSink();
-  model_.progress.status = sink.status;
-  model_.progress.progress = sink.progress;
-}
+    : WriteBackWindow(host, {kClassName,
+                             writeback::kJournalCaption,
+                             "Load Journal in to Pastel",
+                             "Select Pastel data to upload journal to:",
+                             {"Create &Batch", "Create as Import File..."},
+                             82,
+                             180}),
+      model_(session, ui_, settings) {}
 
 TfrmLoadJournal::~TfrmLoadJournal() { Destroy(); }
 
-void TfrmLoadJournal::ShowModal(HWND owner) {
-  model_.LoadSettings();
-  HoldCalculation();
-  if (!model_.LoadSelection(host_)) {
-    ShowErrors(model_.error_list().messages());
-    ReleaseCalculation();
-    return;
-  }
+void TfrmLoadJournal::OnShow() {
   INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_DATE_CLASSES};
   InitCommonControlsEx(&classes);
-  if (CreateFrame(kClassName, writeback::kJournalCaption, "Load Journal in to Pastel",
-                  "Select Pastel data to upload journal to:", 82, 180, {"Create &Batch", "Create as Import File..."})) {
-    const int width = ClientRect().right;
-    AddControl(L"STATIC", L"Location of your Pastel application:", SS_LEFT, kAppLabelId, Bounds(16, 56, 300, 20));
-    pastel_app_.Create(hwnd(), kPastelAppId, Bounds(320, 52, width - 336, 24), L"Select Pastel Application directory");
-    pastel_app_.on_changed = [this](const std::wstring&) {
-      ReadControls(false);
-      model_.SaveSettings();
-    };
-    // The application field comes first in the tab order, as it is first on the window.
-    SetWindowPos(pastel_app_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    AddControl(L"STATIC", L"Use Entry-Type No: ", SS_LEFT, kEntryLabelId, Bounds(16, 116, 300, 20));
-    AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kEntryTypeId, Bounds(320, 112, 200, 300));
-    AddControl(L"STATIC", L"Create Journal in User ID Batches:", SS_LEFT, kUserLabelId, Bounds(535, 116, 215, 20));
-    AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kUsersId,
-               Bounds(752, 112, width - 768, 300));
-    AddControl(L"STATIC", L"If dates are missing then post as:", SS_LEFT, kDateLabelId, Bounds(16, 146, 300, 20));
-    AddControl(DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, kPostDateId, Bounds(320, 142, 140, 24));
-    pastel_app_.SetText(Utf16(model_.pastel_app));
-    folder_.SetText(Utf16(model_.data_folder));
-    SYSTEMTIME today{};
-    today.wYear = static_cast<WORD>(model_.post_date.year);
-    today.wMonth = static_cast<WORD>(model_.post_date.month);
-    today.wDay = static_cast<WORD>(model_.post_date.day);
-    SendMessageW(Control(kPostDateId), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&today));
-    Refresh();
-    if (!platform::IsBlankText(model_.data_folder)) FillLists();
-    WriteBackWindow::ShowModal(owner);
+  const int width = ClientRect().right;
+  AddControl(L"STATIC", L"Location of your Pastel application:", SS_LEFT, kAppLabelId, Bounds(16, 56, 300, 20));
+  pastel_app_.Create(hwnd(), kPastelAppId, Bounds(320, 52, width - 336, 24), L"Select Pastel Application directory");
+  pastel_app_.on_changed = [this](const std::wstring&) {
     ReadControls(false);
-  }
-  model_.SaveSettings();
-  ReleaseCalculation();
+    model_.SaveSettings();
+  };
+  // The application field comes first in the tab order, as it is first on the window.
+  SetWindowPos(pastel_app_.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  AddControl(L"STATIC", L"Use Entry-Type No: ", SS_LEFT, kEntryLabelId, Bounds(16, 116, 300, 20));
+  AddControl(WC_COMBOBOXW, L"", kits::kDropDownList, kEntryTypeId, Bounds(320, 112, 200, 300));
+  AddControl(L"STATIC", L"Create Journal in User ID Batches:", SS_LEFT, kUserLabelId, Bounds(535, 116, 215, 20));
+  AddControl(WC_COMBOBOXW, L"", kits::kDropDownList, kUsersId, Bounds(752, 112, width - 768, 300));
+  AddControl(L"STATIC", L"If dates are missing then post as:", SS_LEFT, kDateLabelId, Bounds(16, 146, 300, 20));
+  AddControl(DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, kPostDateId, Bounds(320, 142, 140, 24));
+  pastel_app_.SetText(Utf16(model_.pastel_app));
+  SYSTEMTIME today{};
+  today.wYear = static_cast<WORD>(model_.post_date.year);
+  today.wMonth = static_cast<WORD>(model_.post_date.month);
+  today.wDay = static_cast<WORD>(model_.post_date.day);
+  SendMessageW(Control(kPostDateId), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&today));
+  Refresh();
+  if (!platform::IsBlankText(model_.data_folder)) FillLists();
 }
 
 void TfrmLoadJournal::Refresh() {
@@ -110,13 +90,13 @@ void TfrmLoadJournal::Refresh() {
 }
 
 void TfrmLoadJournal::ReadControls(bool for_command) {
-  model_.data_folder = FolderText();
+  WriteBackWindow::ReadControls(for_command);
   model_.pastel_app = Utf8(pastel_app_.Text());
   // Lists never filled (no data folder yet) keep the saved choices for the settings, but a command sees
   // nothing chosen.
   if (for_command || SendMessageW(Control(kEntryTypeId), CB_GETCOUNT, 0, 0) > 0) {
-    model_.entry_type = ComboValue(Control(kEntryTypeId));
-    model_.user = ComboValue(Control(kUsersId)).value_or(0);
+    model_.entry_type = kits::ComboBoxNumber(Control(kEntryTypeId));
+    model_.user = kits::ComboBoxNumber(Control(kUsersId)).value_or(0);
   }
   SYSTEMTIME chosen{};
   if (SendMessageW(Control(kPostDateId), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&chosen)) == GDT_VALID) {
@@ -126,18 +106,12 @@ void TfrmLoadJournal::ReadControls(bool for_command) {
 
 void TfrmLoadJournal::FillLists() {
   model_.FillLists();
-  FillCombo(Control(kEntryTypeId), model_.entry_types(), model_.entry_type);
-  FillCombo(Control(kUsersId), model_.users(), model_.user);
-}
-
-void TfrmLoadJournal::OnFolderChanged() {
-  ReadControls(false);
-  FillLists();
+  kits::FillNumberedComboBox(Control(kEntryTypeId), Entries(model_.entry_types()), model_.entry_type);
+  kits::FillNumberedComboBox(Control(kUsersId), Entries(model_.users()), model_.user);
 }
 
 void TfrmLoadJournal::OnButton(int index) {
-  ReadControls(true);
-  writeback::JournalOutcome outcome;
+  writeback::Outcome outcome;
   if (index == 0) {
     outcome = model_.CreateBatch();
   } else {
@@ -150,7 +124,7 @@ void TfrmLoadJournal::OnButton(int index) {
     outcome = model_.CreateImportFile(path);
   }
   Refresh();  // the codes the run turned to upper case
-  Finish(outcome.ok, outcome.cancelled, outcome.errors, outcome.caption, outcome.text, true);
+  Finish(outcome, true);
 }
 
 }  // namespace tallyx::addin

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "addin/windows/writeback_window.h"
-#include "btrieve/btrieve.h"
+#include "pastel/session.h"
 #include "platform/settings.h"
 #include "writeback/journal_model.h"
 
@@ -13,20 +13,19 @@ namespace tallyx::addin {
 
 class TfrmLoadJournal final : public WriteBackWindow {
  public:
-  TfrmLoadJournal(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall, platform::SettingsStore& settings);
+  TfrmLoadJournal(host::SpreadsheetHost& host, pastel::Session& session, platform::SettingsStore& settings);
   ~TfrmLoadJournal() override;
 
-  // Loads the selection and, when it holds a journal, shows the window modally over `owner`.
-  void ShowModal(HWND owner);
-  writeback::JournalImportModel& model() { return model_; }
+  writeback::JournalImportModel& model() override { return model_; }
 
   static constexpr int kPastelAppId = 220, kEntryTypeId = 221, kUsersId = 222, kPostDateId = 223;
 
  private:
+  void OnShow() override;
   void OnButton(int index) override;
-  void OnFolderChanged() override;
+  void OnFolderChanged() override { FillLists(); }
+  void ReadControls(bool for_command) override;
   void FillLists();
-  void ReadControls(bool for_command);  // the controls into the model
   void Refresh();
 
   writeback::JournalImportModel model_;

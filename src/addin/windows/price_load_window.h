@@ -4,7 +4,7 @@
 #pragma once
 
 #include "addin/windows/writeback_window.h"
-#include "btrieve/btrieve.h"
+#include "pastel/session.h"
 #include "platform/settings.h"
 #include "writeback/price_load.h"
 
@@ -12,16 +12,14 @@ namespace tallyx::addin {
 
 class TfrmLoadPrice final : public WriteBackWindow {
  public:
-  TfrmLoadPrice(host::SpreadsheetHost& host, btrieve::BtrCallFn btrcall, platform::SettingsStore& settings);
+  TfrmLoadPrice(host::SpreadsheetHost& host, pastel::Session& session, platform::SettingsStore& settings);
   ~TfrmLoadPrice() override;
 
-  // Loads the selection and, when it holds a table, shows the window modally over `owner`.
-  void ShowModal(HWND owner);
-  writeback::PriceLoadModel& model() { return model_; }
+  writeback::PriceLoadModel& model() override { return model_; }
 
  private:
+  void OnShow() override;
   void OnButton(int index) override;
-  void OnFolderChanged() override;
 
   writeback::PriceLoadModel model_;
 };

@@ -26,10 +26,33 @@ WriteBackWindow::~WriteBackWindow() {
   if (banner_font_) DeleteObject(banner_font_);
 }
 
-bool WriteBackWindow::CreateFrame(const wchar_t* class_name, const std::string& caption, const std::string& banner,
-                                  const std::string& folder_label, int folder_top, int grid_top,
-                                  const std::vector<std::string>& buttons) {
-  if (!Window::Create(WindowSpec::Dialog(class_name, Utf16(caption), kWidth, kHeight))) return false;
+void WriteBackWindow::ShowModal(HWND owner) {
+  writeback::WriteBackModel& tool = model();
+  tool.progress.status = [this](std::string_view text) { SetStatus(text); };
+  tool.progress.progress = [this](int position, int maximum) { SetProgress(position, maximum); };
+  tool.LoadSettings();
+  calculation_.emplace(host_);
+  if (!tool.LoadSelection(host_)) {
+    ShowErrors(tool.error_list().messages());
+    calculation_.reset();
+    return;
+  }
+  if (CreateFrame()) {
+    folder_.SetText(Utf16(tool.data_folder));
+    OnShow();
+    Window::ShowModal(owner);
+    ReadControls(false);
+  }
+  tool.SaveSettings();
+  calculation_.reset();
+}
+
+void WriteBackWindow::ReadControls(bool) { model().data_folder = FolderText(); }
+
+void WriteBackWindow::OnFolderChanged() { model().SaveSettings(); }
+
+bool WriteBackWindow::CreateFrame() {
+  if (!Window::Create(WindowSpec::Dialog(frame_.class_name, Utf16(frame_.caption), kWidth, kHeight))) return false;
   const RECT client = ClientRect();
   const int width = client.right;
   LOGFONTW face{};
@@ -37,33 +60,33 @@ bool WriteBackWindow::CreateFrame(const wchar_t* class_name, const std::string& 
   face.lfWeight = FW_BOLD;
   face.lfHeight = face.lfHeight * 3 / 2;
   banner_font_ = CreateFontIndirectW(&face);
-  HWND banner_line = AddControl(L"STATIC", Utf16(banner), SS_LEFT | SS_CENTERIMAGE, kBannerId, Bounds(16, 8, 600, 32));
+  HWND banner_line =
+      AddControl(L"STATIC", Utf16(frame_.banner), SS_LEFT | SS_CENTERIMAGE, kBannerId, Bounds(16, 8, 600, 32));
   if (banner_font_) SendMessageW(banner_line, WM_SETFONT, reinterpret_cast<WPARAM>(banner_font_), TRUE);
-  AddControl(L"STATIC", Utf16(folder_label), SS_LEFT, kFolderLabelId, Bounds(16, folder_top + 4, 300, 20));
-  folder_.Create(hwnd(), kFolderId, Bounds(320, folder_top, width - 336, 24), L"Select Pastel Data Directory");
-  folder_.on_changed = [this](const std::wstring&) { OnFolderChanged(); };
+  AddControl(L"STATIC", Utf16(frame_.folder_label), SS_LEFT, kFolderLabelId,
+             Bounds(16, frame_.folder_top + 4, 300, 20));
+  folder_.Create(hwnd(), kFolderId, Bounds(320, frame_.folder_top, width - 336, 24), L"Select Pastel Data Directory");
+  folder_.on_changed = [this](const std::wstring&) {
+    ReadControls(false);
+    OnFolderChanged();
+  };
   const int bottom = client.bottom;
   kits::GridView::Options grid_options;
   grid_options.footer = false;
-  grid_.Create(hwnd(), kGridId, Bounds(16, grid_top, width - 32, bottom - 84 - grid_top), grid_options);
+  grid_.Create(hwnd(), kGridId, Bounds(16, frame_.grid_top, width - 32, bottom - 84 - frame_.grid_top), grid_options);
   AddControl(L"STATIC", L"", SS_LEFT | SS_ENDELLIPSIS, kStatusId, Bounds(16, bottom - 76, width - 32, 20));
   progress_.Create(hwnd(), kProgressId, Bounds(16, bottom - 54, width - 32, 12));
   progress_.Show(false);
-  buttons_ = static_cast<int>(buttons.size());
   int x = 16;
-  for (int i = 0; i < buttons_; ++i) {
-    const int button_width = buttons[static_cast<size_t>(i)].size() > 12 ? 170 : 120;
-    AddControl(L"BUTTON", Utf16(buttons[static_cast<size_t>(i)]), WS_TABSTOP, kFirstButtonId + i,
+  for (size_t i = 0; i < frame_.buttons.size(); ++i) {
+    const int button_width = frame_.buttons[i].size() > 12 ? 170 : 120;
+    AddControl(L"BUTTON", Utf16(frame_.buttons[i]), WS_TABSTOP, kFirstButtonId + static_cast<int>(i),
                Bounds(x, bottom - 36, button_width, 28));
     x += button_width + 10;
   }
   AddControl(L"BUTTON", L"&Close", WS_TABSTOP, kCloseId, Bounds(width - 116, bottom - 36, 100, 28));
   CenterOnWorkArea();
   return true;
-}
-
-void WriteBackWindow::HoldCalculation() {
-  if (!calculation_) calculation_.emplace(host_);
 }
 
 std::vector<dialogs::RowId> WriteBackWindow::ShowRows(const std::vector<std::string>& titles,
@@ -126,26 +149,18 @@ void WriteBackWindow::EndProgress() {
   wait_.reset();
 }
 
-writeback::UpdateProgress WriteBackWindow::ProgressSink() {
-  writeback::UpdateProgress sink;
-  sink.status = [this](std::string_view text) { SetStatus(text); };
-  sink.progress = [this](int position, int maximum) { SetProgress(position, maximum); };
-  return sink;
-}
-
-void WriteBackWindow::Finish(bool ok, bool cancelled, const std::vector<std::string>& errors,
-                             const std::string& caption, const std::string& text, bool close_on_success) {
+void WriteBackWindow::Finish(const writeback::Outcome& outcome, bool close_on_success) {
   EndProgress();
   const std::vector<std::string> informed = std::move(ui_.informed);
   ui_.informed.clear();
-  if (ok) {
-    ShowHtmlDialog(hwnd(), caption, text);
+  if (outcome.ok) {
+    ShowHtmlDialog(hwnd(), outcome.caption, outcome.text);
     if (close_on_success) EndModal(IDOK);
     return;
   }
-  if (cancelled) return;
+  if (outcome.cancelled) return;
   std::vector<std::string> unseen;
-  for (const std::string& error : errors) {
+  for (const std::string& error : outcome.errors) {
     bool shown = false;
     for (const std::string& message : informed) shown = shown || message == error;
     if (!shown) unseen.push_back(error);
@@ -187,8 +202,9 @@ bool WriteBackWindow::OnCommand(int id, int, HWND) {
     EndModal(IDCANCEL);
     return true;
   }
-  if (id >= kFirstButtonId && id < kFirstButtonId + buttons_) {
+  if (id >= kFirstButtonId && id < kFirstButtonId + static_cast<int>(frame_.buttons.size())) {
     ui_.informed.clear();
+    ReadControls(true);
     OnButton(id - kFirstButtonId);
     return true;
   }

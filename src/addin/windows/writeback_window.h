@@ -2,7 +2,8 @@
 // data folder field, a grid showing the rows taken from the selection, a status line, a progress bar and a row
 // of buttons; the spreadsheet calculating manually while the window is open; the message box for the models'
 // questions; and the end of a command: the success dialog, or the error list when anything went wrong.
-// The windows stay thin: the models hold the rows, the settings and the commands.
+// The windows stay thin: the models hold the rows, the settings and the commands; WriteBackWindow runs any of
+// them.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +23,7 @@
 #include "dialogs/message_box.h"
 #include "host/spreadsheet_host.h"
 #include "writeback/calculation_guard.h"
-#include "writeback/master_update.h"
+#include "writeback/writeback_model.h"
 
 namespace tallyx::addin {
 
@@ -37,10 +38,29 @@ class RecordingUi final : public dialogs::Ui {
   WindowsUi ui_;
 };
 
+// The frame of a write-back window over its model: it loads the selection into the model, shows the window
+// modally, keeps the model's data folder and settings up to date and ends each command with its outcome. A
+// window adds its own controls, its grid and its button handlers.
 class WriteBackWindow : public Window {
  public:
-  explicit WriteBackWindow(host::SpreadsheetHost& host) : host_(host) {}
+  // What a window shows of the frame: its window class, caption and banner, the folder field's label, the
+  // buttons before "&Close", and the tops of the folder field and of the grid.
+  struct Frame {
+    const wchar_t* class_name = nullptr;
+    std::string caption;
+    std::string banner;
+    std::string folder_label;
+    std::vector<std::string> buttons;
+    int folder_top = 52;
+    int grid_top = 90;
+  };
+
+  WriteBackWindow(host::SpreadsheetHost& host, Frame frame) : host_(host), frame_(std::move(frame)) {}
   ~WriteBackWindow() override;
+
+  // Loads the settings and the selection into the model and, when the selection holds a table, shows the
+  // window modally over `owner`; the settings are saved when it closes.
+  void ShowModal(HWND owner);
 
  protected:
   static constexpr int kBannerId = 200, kFolderLabelId = 201, kFolderId = 202, kGridId = 203, kStatusId = 204,
@@ -48,15 +68,14 @@ class WriteBackWindow : public Window {
   static constexpr int kWidth = 900, kHeight = 600;
   static constexpr int kTextColumn = -2;
 
-  // The frame, the banner and the folder field with its label at `folder_top`; the grid from `grid_top` down
-  // to the status line; the status, progress bar and the buttons (the last is "&Close") at the bottom.
-  bool CreateFrame(const wchar_t* class_name, const std::string& caption, const std::string& banner,
-                   const std::string& folder_label, int folder_top, int grid_top,
-                   const std::vector<std::string>& buttons);
-  // Sets manual calculation until ReleaseCalculation (or the end of the window): the mode found is restored,
-  // errors ignored.
-  void HoldCalculation();
-  void ReleaseCalculation() { calculation_.reset(); }
+  virtual writeback::WriteBackModel& model() = 0;
+  // Once the frame is made and the folder field filled: the window's own controls and its grid.
+  virtual void OnShow() = 0;
+  // The controls into the model: the data folder, and what the window adds. Before each command
+  // (`for_command`), when the folder changed and when the window closes.
+  virtual void ReadControls(bool for_command);
+  // After the user changed the data folder: the settings saved.
+  virtual void OnFolderChanged();
 
   // The grid shows `titles` and `rows` as text; columns from `first_number` on are right-aligned and show a
   // cell that reads as a number with `decimals` decimals (2 when not given), but those whose decimals are
@@ -66,17 +85,10 @@ class WriteBackWindow : public Window {
                                        const std::vector<std::vector<std::string>>& rows, size_t first_number,
                                        const std::vector<int>& decimals = {});
 
-  void SetStatus(std::string_view text);
-  void SetProgress(int position, int maximum);
-  void EndProgress();
-  writeback::UpdateProgress ProgressSink();
-
-  // After a command: the success dialog (and `*close` set) when it went well; otherwise the error list of
-  // `errors` less what was shown already as a message box. A command cancelled shows nothing.
-  void Finish(bool ok, bool cancelled, const std::vector<std::string>& errors, const std::string& caption,
-              const std::string& text, bool close_on_success);
-  // The error list of `errors`, modal.
-  void ShowErrors(const std::vector<std::string>& errors);
+  // After a command: the success dialog (and the window closed when `close_on_success`) when it went well;
+  // otherwise the error list of its errors less what was shown already as a message box. A command cancelled
+  // shows nothing.
+  void Finish(const writeback::Outcome& outcome, bool close_on_success);
 
   // The save dialog of "Create as Import File...": empty when cancelled.
   std::string AskSavePath(const std::string& title, const std::string& folder, const std::string& file_name,
@@ -94,12 +106,21 @@ class WriteBackWindow : public Window {
  private:
   bool OnCommand(int id, int code, HWND control) override;
   virtual void OnButton(int index) = 0;  // the buttons before "&Close", from 0
-  virtual void OnFolderChanged() {}
 
+  // The frame, the banner and the folder field with its label; the grid down to the status line; the status,
+  // progress bar and the buttons (the last is "&Close") at the bottom.
+  bool CreateFrame();
+  void SetStatus(std::string_view text);
+  void SetProgress(int position, int maximum);
+  void EndProgress();
+  // The error list of `errors`, modal.
+  void ShowErrors(const std::vector<std::string>& errors);
+
+  Frame frame_;
+  // Manual calculation while the window is open: the mode found is restored, errors ignored.
   std::optional<writeback::ManualCalculation> calculation_;
   std::optional<kits::WaitCursor> wait_;  // from the first status or progress of a command to its end
   HFONT banner_font_ = nullptr;
-  int buttons_ = 0;
   int progress_maximum_ = -1;
 };
 

@@ -60,7 +60,7 @@ class Company {
            {{{"CustomerCode", "C002"}, {"DeliveryCode", ""}, {"Contact", "Mary Smithers"}, {"Telephone", "021 555"}}}},
           {"accdcat.dat", {{{"Number", 1}, {"Description", "Trade"}}, {{"Number", 2}, {"Description", "Export"}}}},
           {"accprmdc.dat", {{{"UserFieldName", {"Region"}}}}}}}};
-    tallyx::dataset::BuildDataSet(dir_.string(), description);
+    tallyx::dataset::BuildDataSet(&tallyx::btrieve::EngineBtrCall, dir_.string(), description);
   }
   ~Company() {
     std::error_code ec;

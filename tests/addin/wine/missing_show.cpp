@@ -95,7 +95,7 @@ bool ShowMissingAccounts(const std::wstring& done_file) {
   const int failures = g_failures;
   const std::string folder = ScratchFolder();
   try {
-    tallyx::dataset::BuildDataSet(folder, Company());
+    tallyx::dataset::BuildDataSet(&tallyx::btrieve::EngineBtrCall, folder, Company());
   } catch (const std::exception& e) {
     std::printf("the data set did not build: %s\n", e.what());
     return false;

@@ -25,6 +25,7 @@
 #include "btrieve/win32/wbtrv32_loader.h"
 #include "checks.h"
 #include "host/spreadsheet_host.h"
+#include "pastel/session.h"
 #include "platform/win32/registry_settings.h"
 #include "script_object.h"
 
@@ -293,12 +294,12 @@ int wmain(int argc, wchar_t** argv) {
   settings.WriteText("PastelApp", app);
   settings.WriteDword("EntryType", 3);
   settings.WriteDword("UserID", 2);
-  const tallyx::btrieve::BtrCallFn btrcall = &tallyx::btrieve::Wbtrv32BtrCall;
+  tallyx::pastel::Session session(&tallyx::btrieve::Wbtrv32BtrCall);
 
   if (what == L"loadjournal") {
     StandIn excel(JournalSelection());
     tallyx::addin::ExcelHost host(excel.application.get());
-    tallyx::addin::TfrmLoadJournal form(host, btrcall, settings);
+    tallyx::addin::TfrmLoadJournal form(host, session, settings);
     std::thread watcher(Watch, L"TallyxLoadJournalWindow", done_file, true, &excel);
     form.ShowModal(nullptr);
     watcher.join();
@@ -315,7 +316,7 @@ int wmain(int argc, wchar_t** argv) {
   } else if (what == L"budget") {
     StandIn excel(BudgetSelection());
     tallyx::addin::ExcelHost host(excel.application.get());
-    tallyx::addin::TfrmBudget form(host, btrcall, settings);
+    tallyx::addin::TfrmBudget form(host, session, settings);
     std::thread watcher(Watch, L"TallyxBudgetWindow", done_file, false, &excel);
     form.ShowModal(nullptr);
     watcher.join();
@@ -327,7 +328,7 @@ int wmain(int argc, wchar_t** argv) {
   } else if (what == L"loadprice") {
     StandIn excel(PriceSelection());
     tallyx::addin::ExcelHost host(excel.application.get());
-    tallyx::addin::TfrmLoadPrice form(host, btrcall, settings);
+    tallyx::addin::TfrmLoadPrice form(host, session, settings);
     std::thread watcher(Watch, L"TallyxLoadPriceWindow", done_file, false, &excel);
     form.ShowModal(nullptr);
     watcher.join();
