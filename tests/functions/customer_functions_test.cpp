@@ -206,7 +206,7 @@ TEST(CustomerTerms, AgeingLengthNeverReadsTheTermsKindLetters) {
   } cases[] = {{1, 1, "45"},  {1, 46, "30"},  {1, 47, "30"}, {1, 48, "30"},
                {20, 1, "45"}, {20, 98, "30"}, {20, 99, "30"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "version " << c.version << ", " << c.terms_days << " days");
+    SCOPED_TRACE(::testing::Message() << "version " << c.version << ", " << c.terms_days << " days");
     nlohmann::json files = {
         {"accmasd.dat", {{{"CustomerCode", "T"}, {"MonthTerms", 1}, {"TermsDays", c.terms_days}}}},
         {"accprmdc.dat", {{{"AgeingDays", {0, 45}}, {"TermsKind", kinds}}}},
