@@ -2,6 +2,7 @@
 // drives it, and a small file layout shared by the engine's tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <array>
@@ -127,6 +128,24 @@ inline std::vector<std::string> BrokenWalkRecords() {
   std::vector<std::string> records;
   for (int16_t n = 10; n <= 60; n += 10) records.push_back(LedgerRecord("A" + std::to_string(n), n));
   return records;
+}
+
+// Makes the file at `path`, opens `walker` on it and stands it on A20 of `walk`'s key.
+inline void StartBrokenWalk(Client& walker, const std::string& path, const BrokenWalk& walk) {
+  ASSERT_EQ(EngineCreateFile(path, LedgerDefinition()), status::kOk);
+  ASSERT_EQ(walker.Open(path), status::kOk);
+  for (const std::string& record : BrokenWalkRecords()) ASSERT_EQ(walker.Insert(record), status::kOk);
+  std::string record;
+  ASSERT_EQ(walker.Get(kOpGetFirst, walk.key_number), status::kOk);
+  ASSERT_EQ(walker.Get(kOpGetNext, walk.key_number, &record), status::kOk);
+  ASSERT_EQ(Code(record), "A20");
+}
+
+// The walk's further get nexts return `rest` and then the end of the file.
+inline void FinishBrokenWalk(Client& walker, const BrokenWalk& walk) {
+  int16_t last = status::kOk;
+  EXPECT_EQ(walker.Rest(walk.key_number, &last), walk.rest);
+  EXPECT_EQ(last, status::kEndOfFile);
 }
 
 inline std::vector<BrokenWalk> BrokenWalks() {

@@ -177,18 +177,10 @@ TEST(EngineProcesses, AWalkSeesWhatAnotherProcessWroteBetweenItsSteps) {
     const testing::BrokenWalk& walk = walks[i];
     SCOPED_TRACE(walk.name);
     const std::string path = dir.File("walk" + std::to_string(i) + ".dat");
-    ASSERT_EQ(EngineCreateFile(path, LedgerDefinition()), status::kOk);
     Client c;
-    ASSERT_EQ(c.Open(path), status::kOk);
-    for (const std::string& record : testing::BrokenWalkRecords()) ASSERT_EQ(c.Insert(record), status::kOk);
-    std::string record;
-    ASSERT_EQ(c.Get(kOpGetFirst, walk.key_number), status::kOk);
-    ASSERT_EQ(c.Get(kOpGetNext, walk.key_number, &record), status::kOk);
-    ASSERT_EQ(testing::Code(record), "A20");
+    ASSERT_NO_FATAL_FAILURE(testing::StartBrokenWalk(c, path, walk));
     ASSERT_EQ(WaitHelper(StartHelper("walk-write", path, std::to_string(i))), status::kOk);
-    int16_t last = status::kOk;
-    EXPECT_EQ(c.Rest(walk.key_number, &last), walk.rest);
-    EXPECT_EQ(last, status::kEndOfFile);
+    testing::FinishBrokenWalk(c, walk);
     c.Close();
   }
 }
