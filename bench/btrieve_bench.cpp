@@ -5,20 +5,28 @@
 //   The engine must also find the file, check it is still the one on disk and hand out a position block.
 //   (Opening a connection per lookup, as an engine without a cache would, is shown for comparison.)
 // - a get-next scan: each get next is its own call, must see data committed meanwhile and may not keep a
-//   read transaction open in between, so each row costs one read transaction. The floor is therefore a
-//   prepared "next row after this key" SELECT per row in autocommit mode. A single SELECT stepping through
-//   all rows inside one read transaction is shown too; the contract does not allow that shape.
+//   read transaction open in between. The engine reads ahead in batches and checks the file's change
+//   counter at each call. Set against it: a prepared "next row after this key" SELECT per row in autocommit
+//   mode (one read transaction per row, the shape the engine had before it read ahead), and a single SELECT
+//   stepping through all rows inside one read transaction, which the contract does not allow but which is
+//   the speed to aim at.
 // - 10,000 inserts in one transaction: the floor is BEGIN, 10,000 prepared INSERTs, COMMIT.
+//
+// Each engine benchmark also runs its plain-SQLite counterparts for as many iterations right after its own
+// loop and reports the ratios of the CPU times (`x_...`), so that a busy machine slows both alike.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "btrieve/btrieve.h"
 #include "btrieve/engine.h"
+#include "floor.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::btrieve {
@@ -127,6 +135,27 @@ struct Fixture {
   }
 };
 
+// Runs `body` `iterations` times and returns the CPU time it took.
+template <typename Body>
+double CpuTimeOf(benchmark::IterationCount iterations, Body&& body) {
+  const double start = bench::CpuSeconds();
+  for (benchmark::IterationCount i = 0; i < iterations; ++i) body();
+  return bench::CpuSeconds() - start;
+}
+
+// Runs the benchmark's own loop on `body` and reports its CPU time over that of each counterpart, run as
+// many times right after it, as the counter of the counterpart's name.
+template <typename Body>
+void TimeAgainst(benchmark::State& state, Body&& body,
+                 std::initializer_list<std::pair<const char*, std::function<void()>>> counterparts) {
+  const double start = bench::CpuSeconds();
+  for (auto _ : state) body();
+  const double own = bench::CpuSeconds() - start;
+  for (const auto& [name, counterpart] : counterparts) {
+    state.counters[name] = own / CpuTimeOf(state.iterations(), counterpart);
+  }
+}
+
 constexpr int kLookupRecords = 5000;
 constexpr int kScanRecords = 100000;
 constexpr int kInserts = 10000;
@@ -138,36 +167,58 @@ std::vector<std::string> LookupCodes() {
   return codes;
 }
 
+// The plain lookup: the prepared SELECT by key on the fixture's open connection.
+class PlainLookup {
+ public:
+  explicit PlainLookup(sqlite3* db) {
+    sqlite3_prepare_v2(db, "SELECT id, data FROM t WHERE k0=?1", -1, &stmt_, nullptr);
+  }
+  ~PlainLookup() { sqlite3_finalize(stmt_); }
+  bool Run(const std::string& code) {
+    sqlite3_bind_blob(stmt_, 1, code.data(), 8, SQLITE_STATIC);
+    const bool found = sqlite3_step(stmt_) == SQLITE_ROW;
+    if (found) std::memcpy(buffer_, sqlite3_column_blob(stmt_, 1), static_cast<size_t>(sqlite3_column_bytes(stmt_, 1)));
+    benchmark::DoNotOptimize(buffer_[20]);
+    sqlite3_reset(stmt_);
+    return found;
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  uint8_t buffer_[512];
+};
+
+bool EngineLookup(Block& b, const std::string& path, const std::string& code) {
+  if (b.Open(path) != 0) return false;
+  std::memcpy(b.key, code.data(), 8);
+  const bool found = b.Call(kOpGetEqual, 0) == 0;
+  benchmark::DoNotOptimize(b.data[20]);
+  b.Call(kOpClose, 0);
+  return found;
+}
+
 void BM_Engine_OpenGetEqualClose(benchmark::State& state) {
   Fixture f(kLookupRecords);
   const std::vector<std::string> codes = LookupCodes();
   Block b;
-  size_t i = 0;
-  for (auto _ : state) {
-    if (b.Open(f.engine_path) != 0) state.SkipWithError("open");
-    std::memcpy(b.key, codes[i++ % codes.size()].data(), 8);
-    if (b.Call(kOpGetEqual, 0) != 0) state.SkipWithError("get equal");
-    benchmark::DoNotOptimize(b.data[20]);
-    b.Call(kOpClose, 0);
-  }
+  PlainLookup plain(f.plain);
+  size_t i = 0, j = 0;
+  TimeAgainst(state,
+              [&] {
+                if (!EngineLookup(b, f.engine_path, codes[i++ % codes.size()])) state.SkipWithError("get equal");
+              },
+              {{"x_lookup_on_open_connection", [&] { plain.Run(codes[j++ % codes.size()]); }}});
 }
 BENCHMARK(BM_Engine_OpenGetEqualClose);
 
 void BM_Sqlite_LookupOnOpenConnection(benchmark::State& state) {
   Fixture f(kLookupRecords);
   const std::vector<std::string> codes = LookupCodes();
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(f.plain, "SELECT id, data FROM t WHERE k0=?1", -1, &stmt, nullptr);
-  uint8_t buffer[512];
+  PlainLookup plain(f.plain);
   size_t i = 0;
   for (auto _ : state) {
-    sqlite3_bind_blob(stmt, 1, codes[i++ % codes.size()].data(), 8, SQLITE_STATIC);
-    if (sqlite3_step(stmt) != SQLITE_ROW) state.SkipWithError("lookup");
-    std::memcpy(buffer, sqlite3_column_blob(stmt, 1), static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
-    benchmark::DoNotOptimize(buffer[20]);
-    sqlite3_reset(stmt);
+    if (!plain.Run(codes[i++ % codes.size()])) state.SkipWithError("lookup");
   }
-  sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_Sqlite_LookupOnOpenConnection);
 
@@ -187,15 +238,68 @@ void BM_Sqlite_OpenLookupClose(benchmark::State& state) {
 }
 BENCHMARK(BM_Sqlite_OpenLookupClose);
 
+// The plain scans of the fixture's table in key order; each Run returns the number of rows read.
+class PlainScans {
+ public:
+  explicit PlainScans(sqlite3* db) {
+    sqlite3_prepare_v2(db, "SELECT id, data, k0 FROM t ORDER BY k0 LIMIT 1", -1, &first_, nullptr);
+    sqlite3_prepare_v2(db, "SELECT id, data, k0 FROM t WHERE k0>?1 ORDER BY k0 LIMIT 1", -1, &next_, nullptr);
+    sqlite3_prepare_v2(db, "SELECT id, data FROM t ORDER BY k0", -1, &all_, nullptr);
+  }
+  ~PlainScans() {
+    for (sqlite3_stmt* stmt : {first_, next_, all_}) sqlite3_finalize(stmt);
+  }
+  // A statement per row, each in its own read transaction.
+  int RowByRow() {
+    int rows = 0;
+    sqlite3_stmt* stmt = first_;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      std::memcpy(buffer_, sqlite3_column_blob(stmt, 1), static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+      std::memcpy(key_, sqlite3_column_blob(stmt, 2), 8);
+      sqlite3_reset(stmt);
+      stmt = next_;
+      sqlite3_bind_blob(stmt, 1, key_, 8, SQLITE_STATIC);
+      ++rows;
+    }
+    sqlite3_reset(stmt);
+    return rows;
+  }
+  // One statement stepping through every row.
+  int OneStatement() {
+    int rows = 0;
+    while (sqlite3_step(all_) == SQLITE_ROW) {
+      std::memcpy(buffer_, sqlite3_column_blob(all_, 1), static_cast<size_t>(sqlite3_column_bytes(all_, 1)));
+      ++rows;
+    }
+    sqlite3_reset(all_);
+    return rows;
+  }
+
+ private:
+  sqlite3_stmt* first_ = nullptr;
+  sqlite3_stmt* next_ = nullptr;
+  sqlite3_stmt* all_ = nullptr;
+  uint8_t buffer_[512];
+  uint8_t key_[8];
+};
+
+int EngineScan(Block& b) {
+  int rows = 0;
+  for (int16_t s = b.Call(kOpGetFirst, 0); s == 0; s = b.Call(kOpGetNext, 0)) ++rows;
+  return rows;
+}
+
+// Reports `x_one_statement` (the goal: at most 3) and `x_row_by_row`.
 void BM_Engine_GetNextScan(benchmark::State& state) {
   Fixture f(kScanRecords);
   Block b;
   b.Open(f.engine_path);
-  for (auto _ : state) {
-    int rows = 0;
-    for (int16_t s = b.Call(kOpGetFirst, 0); s == 0; s = b.Call(kOpGetNext, 0)) ++rows;
-    if (rows != kScanRecords) state.SkipWithError("scan");
-  }
+  PlainScans plain(f.plain);
+  TimeAgainst(state,
+              [&] {
+                if (EngineScan(b) != kScanRecords) state.SkipWithError("scan");
+              },
+              {{"x_one_statement", [&] { plain.OneStatement(); }}, {"x_row_by_row", [&] { plain.RowByRow(); }}});
   b.Call(kOpClose, 0);
   state.SetItemsProcessed(state.iterations() * kScanRecords);
 }
@@ -203,47 +307,20 @@ BENCHMARK(BM_Engine_GetNextScan)->Unit(benchmark::kMillisecond);
 
 void BM_Sqlite_ScanRowByRow(benchmark::State& state) {
   Fixture f(kScanRecords);
-  sqlite3_stmt* first = nullptr;
-  sqlite3_stmt* next = nullptr;
-  sqlite3_prepare_v2(f.plain, "SELECT id, data, k0 FROM t ORDER BY k0 LIMIT 1", -1, &first, nullptr);
-  sqlite3_prepare_v2(f.plain, "SELECT id, data, k0 FROM t WHERE k0>?1 ORDER BY k0 LIMIT 1", -1, &next, nullptr);
-  uint8_t buffer[512];
-  uint8_t key[8];
+  PlainScans plain(f.plain);
   for (auto _ : state) {
-    int rows = 0;
-    sqlite3_stmt* stmt = first;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      std::memcpy(buffer, sqlite3_column_blob(stmt, 1), static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
-      std::memcpy(key, sqlite3_column_blob(stmt, 2), 8);
-      sqlite3_reset(stmt);
-      stmt = next;
-      sqlite3_bind_blob(stmt, 1, key, 8, SQLITE_STATIC);
-      ++rows;
-    }
-    sqlite3_reset(stmt);
-    if (rows != kScanRecords) state.SkipWithError("scan");
+    if (plain.RowByRow() != kScanRecords) state.SkipWithError("scan");
   }
-  sqlite3_finalize(first);
-  sqlite3_finalize(next);
   state.SetItemsProcessed(state.iterations() * kScanRecords);
 }
 BENCHMARK(BM_Sqlite_ScanRowByRow)->Unit(benchmark::kMillisecond);
 
 void BM_Sqlite_ScanOneStatement(benchmark::State& state) {
   Fixture f(kScanRecords);
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(f.plain, "SELECT id, data FROM t ORDER BY k0", -1, &stmt, nullptr);
-  uint8_t buffer[512];
+  PlainScans plain(f.plain);
   for (auto _ : state) {
-    int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      std::memcpy(buffer, sqlite3_column_blob(stmt, 1), static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
-      ++rows;
-    }
-    sqlite3_reset(stmt);
-    if (rows != kScanRecords) state.SkipWithError("scan");
+    if (plain.OneStatement() != kScanRecords) state.SkipWithError("scan");
   }
-  sqlite3_finalize(stmt);
   state.SetItemsProcessed(state.iterations() * kScanRecords);
 }
 BENCHMARK(BM_Sqlite_ScanOneStatement)->Unit(benchmark::kMillisecond);

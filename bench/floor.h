@@ -1,7 +1,8 @@
 // What the worksheet-function benchmarks share. A function's floor is the sequence of record-manager
 // operations its call cannot avoid, issued through BTRCALL with nothing above it; each benchmark times the
 // function and then its floor for the same number of calls in the same run, so that a busy machine slows both
-// alike, and reports `x_floor` (function time / floor time).
+// alike, and reports `x_floor` (function time / floor time, wall clock) and `x_floor_cpu` (the same in CPU
+// time, which other work on a busy machine disturbs less).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -103,17 +105,29 @@ inline void CountCalls(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// Runs `call` once per iteration, then `floor` as many times, and reports calls per second and x_floor.
+// CPU time of this process so far, in seconds.
+inline double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Runs `call` once per iteration, then `floor` as many times, and reports calls per second, x_floor and
+// x_floor_cpu.
 template <class Call, class Floor>
 void TimeAgainstFloor(benchmark::State& state, Call&& call, Floor&& floor) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = CpuSeconds();
   for (auto _ : state) call();
   const auto middle = std::chrono::steady_clock::now();
+  const double cpu_middle = CpuSeconds();
   for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) floor();
   const auto end = std::chrono::steady_clock::now();
+  const double cpu_end = CpuSeconds();
   CountCalls(state);
   state.counters["x_floor"] =
       std::chrono::duration<double>(middle - start).count() / std::chrono::duration<double>(end - middle).count();
+  state.counters["x_floor_cpu"] = (cpu_middle - cpu_start) / (cpu_end - cpu_middle);
 }
 
 }  // namespace tallyx::bench

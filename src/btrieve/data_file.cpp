@@ -9,6 +9,10 @@
 
 #include "btrieve/transaction.h"
 
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
+
 namespace tallyx::btrieve {
 namespace fs = std::filesystem;
 namespace {
@@ -169,6 +173,35 @@ int16_t CheckRecordsTable(sqlite3* db, const FileDefinition& definition) {
   return found == definition.keys.size() ? status::kOk : status::kNotAFile;
 }
 
+// Whether a read made without a lock sees every write completed before it began, as the change counter
+// needs. Local file systems share one page cache between processes, and a Windows client caches a share's
+// file only under a lease the server breaks before another client's write completes. An NFS client may
+// answer from a cache that is seconds old (SQLite is safe there only because it locks before it reads), and
+// the same goes for the other network and user-space file systems Linux mounts, so only known local ones
+// count.
+bool ReadsAreCoherent([[maybe_unused]] const std::string& path) {
+#ifdef __linux__
+  struct statfs info {};
+  if (statfs(path.c_str(), &info) != 0) return false;
+  switch (static_cast<uint32_t>(info.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x2FC12FC1:  // zfs
+    case 0xF2F52010:  // f2fs
+    case 0x3153464A:  // jfs
+    case 0x52654973:  // reiserfs
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+    case 0x794C7630:  // overlayfs
+      return true;
+    default: return false;
+  }
+#else
+  return true;
+#endif
+}
+
 }  // namespace
 
 int ConfigureConnection(sqlite3* db, const std::string& schema) {
@@ -225,12 +258,12 @@ sqlite3_stmt* FileStatements::Get(size_t key_index, GetKind kind) {
     case GetKind::kGreaterOrEqual: sql = from + " WHERE " + k + ">=?1 ORDER BY " + k + ", id LIMIT 1"; break;
     case GetKind::kNext:
       if (key.duplicates) {
-        // The next duplicate of the current value, else the first record of the next value: two index seeks
+        // The later duplicates of the current value, then the records of the next values: two index seeks
         // in one statement, so one read transaction. (A row-value comparison would scan all duplicates.)
-        sql = "SELECT * FROM (" + from + " WHERE " + k + "=?1 AND id>?2 ORDER BY id LIMIT 1) UNION ALL " +
-              "SELECT * FROM (" + from + " WHERE " + k + ">?1 ORDER BY " + k + ", id LIMIT 1) LIMIT 1";
+        sql = "SELECT * FROM (" + from + " WHERE " + k + "=?1 AND id>?2 ORDER BY id LIMIT ?3) UNION ALL " +
+              "SELECT * FROM (" + from + " WHERE " + k + ">?1 ORDER BY " + k + ", id LIMIT ?3) LIMIT ?3";
       } else {
-        sql = from + " WHERE " + k + ">?1 ORDER BY " + k + " LIMIT 1";
+        sql = from + " WHERE " + k + ">?1 ORDER BY " + k + " LIMIT ?3";
       }
       break;
     case GetKind::kCount: return nullptr;
@@ -245,6 +278,8 @@ DataFile::DataFile(std::string path, Connection db, FileDefinition definition)
   key_index_.fill(-1);
   for (size_t i = 0; i < definition_.keys.size(); ++i) key_index_[definition_.keys[i].number] = static_cast<int8_t>(i);
   own_statements_ = std::make_unique<FileStatements>(db_.get(), "main", definition_);
+  if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &handle_) != SQLITE_OK) handle_ = nullptr;
+  coherent_reads_ = ReadsAreCoherent(path_);
 }
 
 DataFile::~DataFile() {
@@ -287,6 +322,18 @@ bool DataFile::HasMoved() const {
   if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK) return moved != 0;
   std::error_code ec;
   return !fs::exists(fs::path(path_), ec);
+}
+
+int16_t DataFile::ReadChangeCounter(std::optional<uint32_t>* counter) const {
+  counter->reset();
+  if (!coherent_reads_ || handle_ == nullptr || handle_->pMethods == nullptr) return status::kOk;
+  // Bytes 18 and 19 (the read and write versions, 1 in rollback-journal mode) through 27.
+  unsigned char header[10];
+  const int rc = handle_->pMethods->xRead(handle_, header, sizeof header, 18);
+  if (rc != SQLITE_OK) return StatusFromSqlite(rc);
+  if (header[0] != 1 || header[1] != 1) return status::kOk;
+  *counter = (uint32_t{header[6]} << 24) | (uint32_t{header[7]} << 16) | (uint32_t{header[8]} << 8) | header[9];
+  return status::kOk;
 }
 
 int16_t DataFile::Create(const std::string& path, const FileDefinition& definition) {

@@ -34,6 +34,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "btrieve/btrieve.h"
@@ -63,8 +64,9 @@ class FileStatements {
   // Binds the record id; returns the record.
   sqlite3_stmt* RecordById();
   sqlite3_stmt* Count();
-  // Returns id and record. kEqual and kGreaterOrEqual bind ?1, the stored key; kNext binds ?1 the stored key
-  // and ?2 the id of the current record.
+  // Returns id and record. kEqual and kGreaterOrEqual bind ?1, the stored key, and return one row; kNext
+  // binds ?1 the stored key and ?2 the id of the current record, and returns the rows after it in key order,
+  // at most ?3 of them.
   sqlite3_stmt* Get(size_t key_index, GetKind kind);
 
  private:
@@ -100,10 +102,19 @@ class DataFile {
   // True when the file on disk is no longer the one this connection opened (deleted or replaced).
   bool HasMoved() const;
 
+  // The file's change counter (bytes 24 to 27 of the SQLite header), read from the file as it is now,
+  // without a lock: 0, or the status of a failed read. `counter` is left empty when the counter does not
+  // tell every commit: the file is not in rollback-journal mode (a write-ahead log leaves the header alone),
+  // or lies on a file system whose reads without a lock may be served from a stale cache (NFS, say).
+  int16_t ReadChangeCounter(std::optional<uint32_t>* counter) const;
+
+  // Writes this process made to the file, through any handle, committed or not (the engine counts them).
+  uint64_t writes() const { return writes_; }
+  void CountWrite() { ++writes_; }
+
   State state() const { return state_; }
   // The statements every call on the file uses in its present state.
   FileStatements& statements() { return state_ == State::kJoined ? *tx_statements_ : *own_statements_; }
-  sqlite3* own_db() const { return db_.get(); }
 
   // The cache's use stamp, for dropping the least recently used file first.
   uint64_t last_used = 0;
@@ -126,6 +137,9 @@ class DataFile {
   FileDefinition definition_;
   std::array<int8_t, kMaxKeyNumber + 1> key_index_;
   std::unique_ptr<FileStatements> own_statements_;
+  sqlite3_file* handle_ = nullptr;  // the connection's file, for reading the change counter
+  bool coherent_reads_ = false;     // reads without a lock see every completed write (local file systems)
+  uint64_t writes_ = 0;
 
   State state_ = State::kOwn;
   std::unique_ptr<FileStatements> tx_statements_;  // set in kAttached and kJoined

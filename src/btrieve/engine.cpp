@@ -18,15 +18,20 @@
 //   ignored: concurrency is per file and per transaction. Begin (19) is taken as begin concurrent (1019).
 // - A transaction writes at most as many files as SQLite attaches to one connection (10 in a default
 //   build); a write to one more is refused with 36 and the transaction goes on without it.
+//
+// Get next reads ahead (read_ahead.h): a walk costs one read transaction per batch of records, and each
+// get next served from a batch one read of the file's change counter.
 #include "btrieve/engine.h"
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "btrieve/data_file.h"
 #include "btrieve/file_cache.h"
 #include "btrieve/key_encoding.h"
+#include "btrieve/read_ahead.h"
 #include "btrieve/transaction.h"
 #include "platform/path.h"
 
@@ -53,6 +58,7 @@ struct Cursor {
 struct OpenFile {
   std::shared_ptr<DataFile> file;
   Cursor cursor;
+  ReadAhead ahead;  // rows after the cursor, while the handle walks with get next
   uint32_t generation = 0;
   bool in_use = false;
 };
@@ -158,6 +164,8 @@ int16_t Engine::Dispatch(uint16_t operation, void* position_block, const Call& c
   if (call.data_length == nullptr || (call.data == nullptr && *call.data_length != 0) || call.key == nullptr) {
     return status::kInvalidOperation;
   }
+  // Rows read ahead serve only an unbroken walk of get nexts.
+  if (base != kOpGetNext) open->ahead.Clear();
   switch (base) {
     case kOpInsert: return Insert(*open, call);
     case kOpUpdate: return Update(*open, call);
@@ -190,6 +198,7 @@ int16_t Engine::Open(void* position_block, const Call& call) {
   OpenFile& open = handles_[slot];
   open.file = std::move(file);
   open.cursor = Cursor{};
+  open.ahead = ReadAhead{};
   open.in_use = true;
   const Handle handle{kHandleTag, slot, open.generation};
   std::memset(position_block, 0, kPositionBlockSize);
@@ -202,6 +211,7 @@ int16_t Engine::Close(void* position_block) {
   if (open == nullptr) return status::kFileNotOpen;
   open->file.reset();
   open->cursor = Cursor{};
+  open->ahead = ReadAhead{};
   open->in_use = false;
   ++open->generation;
   free_slots_.push_back(static_cast<uint32_t>(open - handles_.data()));
@@ -258,6 +268,8 @@ int16_t Engine::WriteFailed(int rc) {
 FileStatements& Engine::Reader(DataFile& file) { return file.statements(); }
 
 int16_t Engine::Writer(const std::shared_ptr<DataFile>& file, FileStatements** out) {
+  // Rows read ahead from the file before this write no longer serve, whatever becomes of the write.
+  file->CountWrite();
   if (!transaction_.active()) {
     *out = &file->statements();
     return status::kOk;
@@ -348,34 +360,49 @@ int16_t Engine::Get(OpenFile& open, GetKind kind, const Call& call) {
     if (!open.cursor.valid) return status::kInvalidPositioning;
     if (open.cursor.key_index != static_cast<size_t>(key_index)) return status::kKeyNumberChanged;
   }
-  sqlite3_stmt* stmt = Reader(file).Get(static_cast<size_t>(key_index), kind);
-  if (stmt == nullptr) return status::kIoError;
-  StatementUse use(stmt);
-  if (kind == GetKind::kEqual || kind == GetKind::kGreaterOrEqual) {
-    EncodeKeyValue(key, call.key, &key_scratch_);
-    sqlite3_bind_blob(stmt, 1, key_scratch_.data(), static_cast<int>(key_scratch_.size()), SQLITE_STATIC);
-  } else if (kind == GetKind::kNext) {
-    sqlite3_bind_blob(stmt, 1, open.cursor.key.data(), static_cast<int>(open.cursor.key.size()), SQLITE_STATIC);
-    if (key.duplicates) sqlite3_bind_int64(stmt, 2, open.cursor.id);
-  }
-  const int rc = sqlite3_step(stmt);
-  if (rc == SQLITE_DONE) return kind == GetKind::kEqual ? status::kKeyNotFound : status::kEndOfFile;
-  if (rc != SQLITE_ROW) return StatusFromSqlite(rc);
 
-  const auto* record = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 1));
-  const size_t length = static_cast<size_t>(sqlite3_column_bytes(stmt, 1));
-  // Keys are read out of the record; a stored record shorter than the file's records is damage.
-  if (length < file.definition().record_length || record == nullptr) return status::kIoError;
-  const int64_t id = sqlite3_column_int64(stmt, 0);
-  const size_t delivered = std::min<size_t>(length, *call.data_length);
+  // A get next takes its row from the rows read ahead while they serve; any other get reads one row. So do
+  // get nexts on a file the transaction writes: they must see its uncommitted writes.
+  ReadAhead& ahead = open.ahead;
+  ReadAhead::Stamp stamp{static_cast<size_t>(key_index), file.writes(), 0};
+  bool keep = false;
+  if (kind == GetKind::kNext && file.state() != DataFile::State::kJoined) {
+    std::optional<uint32_t> counter;
+    if (int16_t s = file.ReadChangeCounter(&counter); s != status::kOk) {
+      ahead.Clear();
+      return s;
+    }
+    keep = counter.has_value();
+    stamp.counter = counter.value_or(0);
+  }
+  const uint16_t record_length = file.definition().record_length;
+  if (!keep || !ahead.Serves(stamp)) {
+    sqlite3_stmt* stmt = Reader(file).Get(static_cast<size_t>(key_index), kind);
+    if (stmt == nullptr) return status::kIoError;
+    const int limit = keep ? ahead.Limit(record_length) : 1;
+    if (kind == GetKind::kEqual || kind == GetKind::kGreaterOrEqual) {
+      EncodeKeyValue(key, call.key, &key_scratch_);
+      sqlite3_bind_blob(stmt, 1, key_scratch_.data(), static_cast<int>(key_scratch_.size()), SQLITE_STATIC);
+    } else if (kind == GetKind::kNext) {
+      sqlite3_bind_blob(stmt, 1, open.cursor.key.data(), static_cast<int>(open.cursor.key.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(stmt, 2, open.cursor.id);
+      sqlite3_bind_int(stmt, 3, limit);
+    }
+    if (int16_t s = ahead.Fill(stmt, limit, record_length, stamp, keep); s != status::kOk) return s;
+  }
+  ReadAhead::Row row;
+  if (!ahead.Take(&row)) return kind == GetKind::kEqual ? status::kKeyNotFound : status::kEndOfFile;
+
+  const auto* record = reinterpret_cast<const uint8_t*>(row.record.data());
+  const size_t delivered = std::min<size_t>(row.record.size(), *call.data_length);
   if (delivered > 0) std::memcpy(call.data, record, delivered);
   *call.data_length = static_cast<uint32_t>(delivered);
   ExtractKeyValue(key, record, call.key);
   open.cursor.valid = true;
   open.cursor.key_index = static_cast<size_t>(key_index);
-  open.cursor.id = id;
+  open.cursor.id = row.id;
   EncodeRecordKey(key, record, &open.cursor.key);
-  return delivered < length ? status::kDataBufferTooShort : status::kOk;
+  return delivered < row.record.size() ? status::kDataBufferTooShort : status::kOk;
 }
 
 int16_t Engine::Stat(OpenFile& open, const Call& call) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -25,32 +26,34 @@ using testing::Client;
 using testing::LedgerDefinition;
 using testing::LedgerRecord;
 
-// While one exists, the `nth` write SQLite makes (counting write, pwrite and pwrite64 alike) fails with
-// `error` and writes nothing; the real calls are back when it goes.
-class FailingWrite {
+// While one exists, the `nth` call SQLite makes of one kind of system call (the plain, the positioned and
+// the 64-bit positioned one counted alike: write, pwrite and pwrite64, or read, pread and pread64) fails
+// with `error` and does nothing; the real calls are back when it goes.
+template <typename Buffer>
+class FailingCalls {
  public:
-  FailingWrite(int nth, int error) {
+  FailingCalls(const std::array<const char*, 3>& names, int nth, int error) {
     countdown_ = nth;
     error_ = error;
     fired_ = false;
     vfs_ = sqlite3_vfs_find(nullptr);
-    real_write_ = reinterpret_cast<WriteFn>(vfs_->xGetSystemCall(vfs_, "write"));
-    real_pwrite_ = reinterpret_cast<PwriteFn>(vfs_->xGetSystemCall(vfs_, "pwrite"));
-    real_pwrite64_ = reinterpret_cast<Pwrite64Fn>(vfs_->xGetSystemCall(vfs_, "pwrite64"));
-    Replace("write", real_write_, &Write);
-    Replace("pwrite", real_pwrite_, &Pwrite);
-    Replace("pwrite64", real_pwrite64_, &Pwrite64);
+    real_ = reinterpret_cast<PlainFn>(vfs_->xGetSystemCall(vfs_, names[0]));
+    real_at_ = reinterpret_cast<AtFn>(vfs_->xGetSystemCall(vfs_, names[1]));
+    real_at64_ = reinterpret_cast<At64Fn>(vfs_->xGetSystemCall(vfs_, names[2]));
+    Replace(names[0], real_, &Plain);
+    Replace(names[1], real_at_, &At);
+    Replace(names[2], real_at64_, &At64);
   }
-  ~FailingWrite() { vfs_->xSetSystemCall(vfs_, nullptr, nullptr); }  // every call back to its default
-  FailingWrite(const FailingWrite&) = delete;
-  FailingWrite& operator=(const FailingWrite&) = delete;
+  ~FailingCalls() { vfs_->xSetSystemCall(vfs_, nullptr, nullptr); }  // every call back to its default
+  FailingCalls(const FailingCalls&) = delete;
+  FailingCalls& operator=(const FailingCalls&) = delete;
 
   static bool fired() { return fired_; }
 
  private:
-  using WriteFn = ssize_t (*)(int, const void*, size_t);
-  using PwriteFn = ssize_t (*)(int, const void*, size_t, off_t);
-  using Pwrite64Fn = ssize_t (*)(int, const void*, size_t, off64_t);
+  using PlainFn = ssize_t (*)(int, Buffer, size_t);
+  using AtFn = ssize_t (*)(int, Buffer, size_t, off_t);
+  using At64Fn = ssize_t (*)(int, Buffer, size_t, off64_t);
 
   template <typename Fn>
   void Replace(const char* name, Fn real, Fn replacement) {
@@ -58,28 +61,34 @@ class FailingWrite {
     ASSERT_EQ(vfs_->xSetSystemCall(vfs_, name, reinterpret_cast<sqlite3_syscall_ptr>(replacement)), SQLITE_OK);
   }
 
-  // True for the write that is to fail.
+  // True for the call that is to fail.
   static bool Fails() {
     if (--countdown_ != 0) return false;
     fired_ = true;
     errno = error_;
     return true;
   }
-  static ssize_t Write(int fd, const void* data, size_t n) { return Fails() ? -1 : real_write_(fd, data, n); }
-  static ssize_t Pwrite(int fd, const void* data, size_t n, off_t at) {
-    return Fails() ? -1 : real_pwrite_(fd, data, n, at);
-  }
-  static ssize_t Pwrite64(int fd, const void* data, size_t n, off64_t at) {
-    return Fails() ? -1 : real_pwrite64_(fd, data, n, at);
-  }
+  static ssize_t Plain(int fd, Buffer data, size_t n) { return Fails() ? -1 : real_(fd, data, n); }
+  static ssize_t At(int fd, Buffer data, size_t n, off_t at) { return Fails() ? -1 : real_at_(fd, data, n, at); }
+  static ssize_t At64(int fd, Buffer data, size_t n, off64_t at) { return Fails() ? -1 : real_at64_(fd, data, n, at); }
 
   sqlite3_vfs* vfs_;
   static inline int countdown_ = 0;
   static inline int error_ = 0;
   static inline bool fired_ = false;
-  static inline WriteFn real_write_ = nullptr;
-  static inline PwriteFn real_pwrite_ = nullptr;
-  static inline Pwrite64Fn real_pwrite64_ = nullptr;
+  static inline PlainFn real_ = nullptr;
+  static inline AtFn real_at_ = nullptr;
+  static inline At64Fn real_at64_ = nullptr;
+};
+
+class FailingWrite : public FailingCalls<const void*> {
+ public:
+  FailingWrite(int nth, int error) : FailingCalls({"write", "pwrite", "pwrite64"}, nth, error) {}
+};
+
+class FailingRead : public FailingCalls<void*> {
+ public:
+  FailingRead(int nth, int error) : FailingCalls({"read", "pread", "pread64"}, nth, error) {}
 };
 
 // Two ledger files of 40 records each, copied from a pair made once, each open through one handle.
@@ -254,6 +263,49 @@ TEST(EngineFaults, AFailedWriteIsReportedAndLeavesBothFilesAllOldOrAllNew) {
       EXPECT_TRUE(succeeded) << op.name << " never got through with errno " << error;
     }
   }
+}
+
+// A walk reads ahead, and checks at each step that the file is unchanged. A read that fails anywhere in it
+// (that check, or the read of a new batch) fails the step that made it with 2 and leaves the position; the
+// next step goes on from there, so the walk meets every record once.
+TEST(EngineFaults, AFailedReadInAWalkFailsThatStepAndTheNextGoesOn) {
+  tallyx::testing::TempDir dir;
+  const std::string path = dir.File("walk.dat");
+  ASSERT_EQ(EngineCreateFile(path, LedgerDefinition()), status::kOk);
+  Client c;
+  ASSERT_EQ(c.Open(path), status::kOk);
+  std::vector<std::string> all;
+  for (int k = 100; k < 200; ++k) {
+    all.push_back("R" + std::to_string(k));
+    ASSERT_EQ(c.Insert(LedgerRecord(all.back(), 1)), status::kOk);
+  }
+  bool got_through = false;
+  for (int nth = 1; nth <= 1000 && !got_through; ++nth) {
+    SCOPED_TRACE("read " + std::to_string(nth) + " failing");
+    std::vector<std::string> codes;
+    std::vector<int16_t> failures;
+    bool fired;
+    {
+      FailingRead fault(nth, EIO);
+      std::string record;
+      while (failures.size() < 2) {
+        const int16_t s = c.Get(codes.empty() ? kOpGetFirst : kOpGetNext, 0, &record);
+        if (s == status::kEndOfFile) break;
+        if (s == status::kOk) {
+          codes.push_back(testing::Code(record));
+        } else {
+          failures.push_back(s);
+        }
+      }
+      fired = FailingRead::fired();
+    }
+    EXPECT_EQ(failures, fired ? std::vector<int16_t>{status::kIoError} : std::vector<int16_t>{});
+    EXPECT_EQ(codes, all);
+    if (::testing::Test::HasFailure()) return;
+    got_through = !fired;
+  }
+  EXPECT_TRUE(got_through);
+  c.Close();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The engine seen by several processes: a transaction killed at any instant leaves every file it wrote all
-// or nothing, and a file another process holds in a transaction is refused at once. The test binary runs
+// or nothing, a file another process holds in a transaction is refused at once, and a walk sees every
+// write another process committed before each of its steps. The test binary runs
 // itself as the other process (the helper test at the end), so the helper starts with no engine state.
 #ifndef _WIN32
 
@@ -71,6 +72,7 @@ int RunHelper(const std::string& mode, const std::string& file, const std::strin
     return a.Insert(LedgerRecord("HELPER", 1));
   }
   if (mode == "count") return RecordCount(a);
+  if (mode == "walk-write") return testing::BrokenWalks().at(std::stoul(second)).write(a, file);
   if (mode == "hold") {
     // Holds a write to the file in a transaction until `second` appears (or half a minute passes).
     if (a.Get(kOpBeginConcurrentTransaction, 0) != status::kOk || a.Insert(LedgerRecord("HELD", 1)) != status::kOk) {
@@ -142,6 +144,84 @@ TEST(EngineProcesses, KilledTransactionsLeaveBothFilesAllOrNothing) {
   std::printf("[          ] %d transactions committed, %d of 30 kills inside one\n", committed, killed_mid_transaction);
   a.Close();
   b.Close();
+}
+
+TEST(EngineProcesses, AWalkSeesWhatAnotherProcessWroteBetweenItsSteps) {
+  tallyx::testing::TempDir dir;
+  const std::vector<testing::BrokenWalk> walks = testing::BrokenWalks();
+  for (size_t i = 0; i < walks.size(); ++i) {
+    const testing::BrokenWalk& walk = walks[i];
+    SCOPED_TRACE(walk.name);
+    const std::string path = dir.File("walk" + std::to_string(i) + ".dat");
+    Client c;
+    ASSERT_NO_FATAL_FAILURE(testing::StartBrokenWalk(c, path, walk));
+    ASSERT_EQ(WaitHelper(StartHelper("walk-write", path, std::to_string(i))), status::kOk);
+    testing::FinishBrokenWalk(c, walk);
+    c.Close();
+  }
+}
+
+// A walk goes on while another process commits records after its end and is killed at a random moment,
+// inside a commit or between two. Every step sees what was committed before it: the walk meets the records
+// in order with none left out, and once the writer is gone it ends exactly where the file ends.
+TEST(EngineProcesses, AWalkAcrossAKilledWriterSeesExactlyWhatWasCommitted) {
+  tallyx::testing::TempDir dir;
+  const std::string a_path = dir.File("a.dat"), b_path = dir.File("b.dat");
+  ASSERT_EQ(EngineCreateFile(a_path, LedgerDefinition()), status::kOk);
+  ASSERT_EQ(EngineCreateFile(b_path, LedgerDefinition()), status::kOk);
+  Client walker, reader;
+  ASSERT_EQ(walker.Open(a_path), status::kOk);
+  ASSERT_EQ(reader.Open(a_path), status::kOk);
+  ASSERT_EQ(walker.Insert(Numbered(1)), status::kOk);
+  ASSERT_EQ(walker.Get(kOpGetFirst, 0), status::kOk);
+  int walked = 1;
+
+  std::mt19937 random(4242);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t pid = StartHelper("commit-loop", a_path, b_path);
+    ASSERT_GT(pid, 0);
+    // Killed at a random moment once the walk has met its first commit (or when it commits nothing).
+    const auto start = std::chrono::steady_clock::now();
+    auto kill_at = start + std::chrono::seconds(60);
+    const int walked_before = walked;
+    int helper_exit = 0;
+    std::string wrong;
+    bool killed = false;
+    while (wrong.empty()) {
+      const auto now = std::chrono::steady_clock::now();
+      if (walked == walked_before + 1 && kill_at - now > std::chrono::milliseconds(30)) {
+        kill_at = now + std::chrono::microseconds(random() % 30000);
+      }
+      if (!killed && now >= kill_at) {
+        kill(pid, SIGKILL);
+        helper_exit = WaitHelper(pid);
+        killed = true;
+      }
+      std::string record;
+      const int16_t s = walker.Get(kOpGetNext, 0, &record);
+      if (s == status::kOk) {
+        if (testing::Code(record) != testing::Code(Numbered(++walked))) wrong = "met " + testing::Code(record);
+      } else if (s == status::kEndOfFile && killed) {
+        break;
+      } else if (s != status::kEndOfFile && s != status::kFileLocked) {
+        // Other than the end for now, or a read refused while the writer commits (the position stays).
+        wrong = "status " + std::to_string(s);
+      }
+    }
+    if (!killed) {
+      kill(pid, SIGKILL);
+      helper_exit = WaitHelper(pid);
+    }
+    ASSERT_EQ(wrong, "") << "after record " << walked;
+    ASSERT_EQ(helper_exit, -1) << "the helper stopped by itself";
+    ASSERT_EQ(static_cast<int>(reader.Codes(0).size()), walked);
+  }
+  // Not an assertion on the engine, a check that the test did what it is for: each writer committed.
+  EXPECT_GT(walked, 1 + 10);
+  std::printf("[          ] the walk met %d records committed by killed writers\n", walked);
+  walker.Close();
+  reader.Close();
 }
 
 TEST(EngineProcesses, AFileHeldInAnotherProcesssTransactionIsRefusedAtOnce) {

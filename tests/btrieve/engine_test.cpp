@@ -300,6 +300,49 @@ TEST_F(EngineTest, ReadsSeeWritesMadeThroughAnotherHandle) {
   other.Close();
 }
 
+// A walk reads ahead; a write between two of its steps, through another handle of this process or straight
+// through SQLite, shows in the next step as in a walk that read every record afresh. So does a record added
+// once the walk has met the end of the file.
+TEST_F(EngineTest, AWalkSeesWhatIsWrittenBetweenItsSteps) {
+  const std::vector<testing::BrokenWalk> walks = testing::BrokenWalks();
+  for (size_t i = 0; i < walks.size(); ++i) {
+    const testing::BrokenWalk& walk = walks[i];
+    SCOPED_TRACE(walk.name);
+    const std::string path = dir_.File("walk" + std::to_string(i) + ".dat");
+    Client c, other;
+    ASSERT_NO_FATAL_FAILURE(testing::StartBrokenWalk(c, path, walk));
+    ASSERT_EQ(other.Open(path), status::kOk);
+    ASSERT_EQ(walk.write(other, path), status::kOk);
+    testing::FinishBrokenWalk(c, walk);
+    ASSERT_EQ(other.Insert(LedgerRecord("Z", 99)), status::kOk);
+    EXPECT_EQ(c.Rest(walk.key_number), std::vector<std::string>{"Z"});
+    c.Close();
+    other.Close();
+  }
+}
+
+// Inside a transaction that writes the file, a walk sees the uncommitted writes; after the abort, only what
+// is committed.
+TEST_F(EngineTest, AWalkThroughATransactionSeesItsWritesUntilTheyAreRolledBack) {
+  Client other;
+  ASSERT_EQ(other.Open(path_), status::kOk);
+  for (const std::string& record : testing::BrokenWalkRecords()) ASSERT_EQ(other.Insert(record), status::kOk);
+  std::string record;
+  ASSERT_EQ(client_.Get(kOpGetFirst, 0), status::kOk);
+  ASSERT_EQ(client_.Get(kOpGetNext, 0), status::kOk);
+  ASSERT_EQ(other.Get(kOpBeginConcurrentTransaction, 0), status::kOk);
+  ASSERT_EQ(other.Insert(LedgerRecord("A35", 35)), status::kOk);
+  std::vector<std::string> seen;
+  for (int step = 0; step < 2 && client_.Get(kOpGetNext, 0, &record) == status::kOk; ++step) {
+    seen.push_back(testing::Code(record));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A30", "A35"}));
+  ASSERT_EQ(other.Get(kOpAbortTransaction, 0), status::kOk);
+  EXPECT_EQ(client_.Rest(0), (std::vector<std::string>{"A40", "A50", "A60"}));
+  EXPECT_EQ(client_.Codes(0), (std::vector<std::string>{"A10", "A20", "A30", "A40", "A50", "A60"}));
+  other.Close();
+}
+
 TEST_F(EngineTest, ReopeningAfterReplaceOrDeleteSeesTheFileOnDisk) {
   ASSERT_EQ(client_.Insert(LedgerRecord("OLD", 1)), status::kOk);
   ASSERT_EQ(client_.Close(), status::kOk);

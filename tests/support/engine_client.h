@@ -2,9 +2,13 @@
 // drives it, and a small file layout shared by the engine's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,14 +96,102 @@ class Client {
 
   // Codes of the records from get first through get next on `key_number`.
   std::vector<std::string> Codes(int8_t key_number) {
+    std::string record;
+    if (Get(kOpGetFirst, key_number, &record) != status::kOk) return {};
+    std::vector<std::string> codes{Code(record)};
+    for (const std::string& code : Rest(key_number)) codes.push_back(code);
+    return codes;
+  }
+
+  // Codes of the records from get next on `key_number` until it fails; `last` receives that status.
+  std::vector<std::string> Rest(int8_t key_number, int16_t* last = nullptr) {
     std::vector<std::string> codes;
     std::string record;
-    for (int16_t s = Get(kOpGetFirst, key_number, &record); s == status::kOk;
-         s = Get(kOpGetNext, key_number, &record)) {
-      codes.push_back(Code(record));
-    }
+    int16_t s;
+    while ((s = Get(kOpGetNext, key_number, &record)) == status::kOk) codes.push_back(Code(record));
+    if (last != nullptr) *last = s;
     return codes;
   }
 };
+
+// A walk broken by a write. The file holds A10 to A60 (each with its number as amount); the walk on
+// `key_number` stands on A20 after get first and one get next; `write` then changes the file through
+// `other` (a handle on it) or straight through SQLite, and the walk's further get nexts return `rest`.
+struct BrokenWalk {
+  const char* name;
+  int8_t key_number;
+  std::function<int16_t(Client& other, const std::string& path)> write;
+  std::vector<std::string> rest;
+};
+
+inline std::vector<std::string> BrokenWalkRecords() {
+  std::vector<std::string> records;
+  for (int16_t n = 10; n <= 60; n += 10) records.push_back(LedgerRecord("A" + std::to_string(n), n));
+  return records;
+}
+
+// Makes the file at `path`, opens `walker` on it and stands it on A20 of `walk`'s key.
+inline void StartBrokenWalk(Client& walker, const std::string& path, const BrokenWalk& walk) {
+  ASSERT_EQ(EngineCreateFile(path, LedgerDefinition()), status::kOk);
+  ASSERT_EQ(walker.Open(path), status::kOk);
+  for (const std::string& record : BrokenWalkRecords()) ASSERT_EQ(walker.Insert(record), status::kOk);
+  std::string record;
+  ASSERT_EQ(walker.Get(kOpGetFirst, walk.key_number), status::kOk);
+  ASSERT_EQ(walker.Get(kOpGetNext, walk.key_number, &record), status::kOk);
+  ASSERT_EQ(Code(record), "A20");
+}
+
+// The walk's further get nexts return `rest` and then the end of the file.
+inline void FinishBrokenWalk(Client& walker, const BrokenWalk& walk) {
+  int16_t last = status::kOk;
+  EXPECT_EQ(walker.Rest(walk.key_number, &last), walk.rest);
+  EXPECT_EQ(last, status::kEndOfFile);
+}
+
+inline std::vector<BrokenWalk> BrokenWalks() {
+  auto update = [](const char* code, int16_t amount) {
+    return [=](Client& other, const std::string&) {
+      other.SetKey(code);
+      const int16_t s = other.Get(kOpGetEqual, 0);
+      return s != status::kOk ? s : other.Update(LedgerRecord(code, amount));
+    };
+  };
+  auto remove = [](const char* code) {
+    return [=](Client&, const std::string& path) -> int16_t {
+      sqlite3* db = nullptr;
+      std::string key(8, '\0');
+      std::memcpy(key.data(), code, std::strlen(code));
+      int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "DELETE FROM records WHERE k0=?1", -1, &stmt, nullptr);
+        sqlite3_bind_blob(stmt, 1, key.data(), 8, SQLITE_STATIC);
+        if (rc == SQLITE_OK)
+          rc = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(db) == 1 ? SQLITE_OK : SQLITE_ERROR;
+        sqlite3_finalize(stmt);
+      }
+      sqlite3_close(db);
+      return rc == SQLITE_OK ? status::kOk : status::kIoError;
+    };
+  };
+  using Codes = std::vector<std::string>;
+  return {
+      {"an insert ahead", 0, [](Client& other, const std::string&) { return other.Insert(LedgerRecord("A35", 35)); },
+       Codes{"A30", "A35", "A40", "A50", "A60"}},
+      {"an insert behind", 0, [](Client& other, const std::string&) { return other.Insert(LedgerRecord("A15", 15)); },
+       Codes{"A30", "A40", "A50", "A60"}},
+      {"an insert after the last record", 0,
+       [](Client& other, const std::string&) { return other.Insert(LedgerRecord("B", 1)); },
+       Codes{"A30", "A40", "A50", "A60", "B"}},
+      {"a duplicate of the current value", 1,
+       [](Client& other, const std::string&) { return other.Insert(LedgerRecord("B", 20)); },
+       Codes{"B", "A30", "A40", "A50", "A60"}},
+      {"an update that moves a record from ahead to behind", 1, update("A50", 5), Codes{"A30", "A40", "A60"}},
+      {"an update that moves a record from behind to ahead", 1, update("A10", 45),
+       Codes{"A30", "A40", "A10", "A50", "A60"}},
+      {"a delete ahead", 0, remove("A40"), Codes{"A30", "A50", "A60"}},
+      {"a delete of the last record", 0, remove("A60"), Codes{"A30", "A40", "A50"}},
+  };
+}
 
 }  // namespace tallyx::btrieve::testing
