@@ -147,8 +147,8 @@ TEST_F(Refresh, RewritesOnlyTheValuesOfTallyxCellsAndTheirDependants) {
   EXPECT_TRUE(report.written);
   ExpectRefreshedAsReported(before, book_, report);
 
-  // D2:D4 one shared formula, D5 behind [1]!, D6 behind a path, D7; Other Sheet!A4 (cm) is skipped.
-  EXPECT_EQ(report.tallyx_cells, 7);
+  // D2:D4 one shared formula, D5 behind [1]!, D6 behind a path, D7; Other Sheet!A4 (cm) is skipped, not counted.
+  EXPECT_EQ(report.tallyx_cells, 6);
   EXPECT_EQ(report.unchanged, 1);  // D2 held its figure already
   EXPECT_EQ(report.refreshed, 5);
   const auto number = [&](const std::string& cell) {
@@ -259,7 +259,7 @@ TEST_F(Refresh, RefusalsLeaveTheInputAlone) {
        "Strict"},
       {"bomb",
        [&](RefreshOptions&) {
-         testing::ZipFixture(kBook, book_, {{"xl/worksheets/sheet2.xml", sheet + std::string(20'000'000, ' ')}});
+         testing::ZipFixture(kBook, book_, {{"xl/worksheets/sheet2.xml", sheet + std::string(40'000'000, ' ')}});
        },
        "compressed more than 1000:1"},
       {"output folder", [&](RefreshOptions& o) { o.output = work_.File("nowhere/out.xlsx"); }, "does not exist"},

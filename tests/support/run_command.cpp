@@ -29,8 +29,8 @@ std::string ShellQuote(const std::string& text) {
 std::string TallyxPath() { return TALLYX_CLI_PATH; }
 
 int StartTallyx(std::vector<std::string> args) {
-  args.insert(args.begin(), TALLYX_CLI_PATH);
-  std::vector<char*> argv;
+  static char program[] = TALLYX_CLI_PATH;
+  std::vector<char*> argv{program};
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   const pid_t pid = fork();
