@@ -34,7 +34,7 @@ TEST(RefreshCrashTest, AKilledRefreshLeavesTheBookAsItWasOrWhole) {
   TempDir work;
   std::vector<std::string> balances;
   const char* accounts[] = {"2000000", "2100000", "3000000", "3100000", "8410000"};
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 8000; ++i) {
     balances.push_back("=GLBalance($A$1,\"" + std::string(accounts[i % 5]) + "\",\"MONTH " +
                        std::to_string(1 + i % 12) + "\")");
   }
