@@ -136,32 +136,19 @@ class Parser {
       left = Binary(op, std::move(left), Concatenation());
     }
   }
-  std::unique_ptr<Node> Concatenation() {
-    auto left = Additive();
-    while (Take('&')) left = Binary('&', std::move(left), Additive());
-    return left;
-  }
-  std::unique_ptr<Node> Additive() {
-    auto left = Multiplicative();
-    for (char c = Peek(); c == '+' || c == '-'; c = Peek()) {
+  // One level of left-associative binary operators: `next` parses the tighter level between them.
+  std::unique_ptr<Node> Level(std::string_view ops, std::unique_ptr<Node> (Parser::*next)()) {
+    auto left = (this->*next)();
+    for (char c = Peek(); c != '\0' && ops.find(c) != std::string_view::npos; c = Peek()) {
       ++at_;
-      left = Binary(c, std::move(left), Multiplicative());
+      left = Binary(c, std::move(left), (this->*next)());
     }
     return left;
   }
-  std::unique_ptr<Node> Multiplicative() {
-    auto left = Power();
-    for (char c = Peek(); c == '*' || c == '/'; c = Peek()) {
-      ++at_;
-      left = Binary(c, std::move(left), Power());
-    }
-    return left;
-  }
-  std::unique_ptr<Node> Power() {
-    auto left = Percent();
-    while (Take('^')) left = Binary('^', std::move(left), Percent());
-    return left;
-  }
+  std::unique_ptr<Node> Concatenation() { return Level("&", &Parser::Additive); }
+  std::unique_ptr<Node> Additive() { return Level("+-", &Parser::Multiplicative); }
+  std::unique_ptr<Node> Multiplicative() { return Level("*/", &Parser::Power); }
+  std::unique_ptr<Node> Power() { return Level("^", &Parser::Percent); }
   std::unique_ptr<Node> Percent() {
     auto node = Unary();
     while (Take('%')) {

@@ -22,6 +22,7 @@
 #include "dataset/dump.h"
 #include "support/file_text.h"
 #include "support/fixture.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::testing {
@@ -36,24 +37,7 @@ std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
   return files;
 }
 
-// The command line binary sits beside the tests' folder in the build tree.
-std::string TallyxBinary() {
-  return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tallyx").string();
-}
-
-pid_t Start(std::vector<std::string> args) {
-  args.insert(args.begin(), TallyxBinary());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
+pid_t Start(std::vector<std::string> args) { return StartTallyx(std::move(args)); }
 
 int RunToEnd(const std::vector<std::string>& args) {
   int status = 0;
