@@ -64,3 +64,13 @@ else()
   target_link_libraries(tallyx_xlsxwriter INTERFACE PkgConfig::XLSXWRITER)
   target_compile_definitions(tallyx_xlsxwriter INTERFACE TALLYX_HAVE_XLSXWRITER=1)
 endif()
+
+# libzip and pugixml read and splice .xlsx packages for `tallyx refresh` (Linux only; the Windows build leaves
+# the command out).
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+  find_package(pugixml REQUIRED)
+  add_library(tallyx_xlsx_reading INTERFACE)
+  target_link_libraries(tallyx_xlsx_reading INTERFACE PkgConfig::LIBZIP pugixml::pugixml)
+endif()

@@ -9,6 +9,7 @@
 #include "cli/drill_command.h"
 #include "cli/formula_command.h"
 #include "cli/journal_command.h"
+#include "cli/refresh_command.h"
 #include "cli/update_command.h"
 
 namespace tallyx::cli {
@@ -29,6 +30,7 @@ const std::vector<Command>& Commands() {
       {"accounts", "accounts SUBCOMMAND ...",
        "account finder lists and retrieved account lists (tallyx accounts --help)", RunAccounts},
       {"journal", "journal import DIR --from ROWS", "a journal into a Pastel batch or import file", RunJournal},
+      {"refresh", "refresh IN.xlsx [-o OUT]", "a workbook's Tallyx figures computed again without Excel", RunRefresh},
   };
   return commands;
 }

@@ -1,7 +1,9 @@
 #include "support/run_command.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,6 +27,20 @@ std::string ShellQuote(const std::string& text) {
 }
 
 std::string TallyxPath() { return TALLYX_CLI_PATH; }
+
+int StartTallyx(std::vector<std::string> args) {
+  static char program[] = TALLYX_CLI_PATH;
+  std::vector<char*> argv{program};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
 
 CommandResult RunTallyx(const std::string& arguments, const std::string& input) {
   TempDir io;
