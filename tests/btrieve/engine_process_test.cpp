@@ -155,7 +155,7 @@ TEST(EngineProcesses, AWalkSeesWhatAnotherProcessWroteBetweenItsSteps) {
     const std::string path = dir.File("walk" + std::to_string(i) + ".dat");
     Client c;
     ASSERT_NO_FATAL_FAILURE(testing::StartBrokenWalk(c, path, walk));
-    ASSERT_EQ(WaitHelper(StartHelper("walk-write", path, std::to_string(i))), status::kOk);
+    ASSERT_EQ(WaitForExit(StartHelper("walk-write", path, std::to_string(i))), status::kOk);
     testing::FinishBrokenWalk(c, walk);
     c.Close();
   }
@@ -195,7 +195,7 @@ TEST(EngineProcesses, AWalkAcrossAKilledWriterSeesExactlyWhatWasCommitted) {
       }
       if (!killed && now >= kill_at) {
         kill(pid, SIGKILL);
-        helper_exit = WaitHelper(pid);
+        helper_exit = WaitForExit(pid);
         killed = true;
       }
       std::string record;
@@ -211,7 +211,7 @@ TEST(EngineProcesses, AWalkAcrossAKilledWriterSeesExactlyWhatWasCommitted) {
     }
     if (!killed) {
       kill(pid, SIGKILL);
-      helper_exit = WaitHelper(pid);
+      helper_exit = WaitForExit(pid);
     }
     ASSERT_EQ(wrong, "") << "after record " << walked;
     ASSERT_EQ(helper_exit, -1) << "the helper stopped by itself";
