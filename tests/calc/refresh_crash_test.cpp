@@ -10,9 +10,9 @@
 #include <random>
 #include <thread>
 
-#include "functions/gl_fixture.h"
 #include "support/file_text.h"
 #include "support/fixture.h"
+#include "support/gl_fixture.h"
 #include "support/run_command.h"
 #include "support/xlsx_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "btrieve/engine.h"
-#include "functions/gl_fixture.h"
 #include "support/file_text.h"
 #include "support/fixture.h"
+#include "support/gl_fixture.h"
 #include "support/run_command.h"
 #include "support/xlsx_fixture.h"
 #include "xlsx/workbook.h"
