@@ -207,11 +207,11 @@ TEST(CustomerTerms, AgeingLengthNeverReadsTheTermsKindLetters) {
                {20, 1, "45"}, {20, 98, "30"}, {20, 99, "30"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "version " << c.version << ", " << c.terms_days << " days");
-    nlohmann::json files = {
-        {"accmasd.dat", {{{"CustomerCode", "T"}, {"MonthTerms", 1}, {"TermsDays", c.terms_days}}}},
-        {"accprmdc.dat", {{{"AgeingDays", {0, 45}}, {"TermsKind", kinds}}}},
-    };
-    DataSetFixture data(DataSetFixture::Company(c.version, files));
+    nlohmann::json description = LedgerCompany(c.version);
+    description["files"]["accmasd.dat"] =
+        nlohmann::json::array({{{"CustomerCode", "T"}, {"MonthTerms", 1}, {"TermsDays", c.terms_days}}});
+    description["files"]["accprmdc.dat"] = nlohmann::json::array({{{"AgeingDays", {0, 45}}, {"TermsKind", kinds}}});
+    DataSetFixture data(description);
     pastel::Session session(&btrieve::EngineBtrCall);
     Ttallyx10 tallyx(session);
     const Variant terms = tallyx.Call(*FindFunction("SLDetail"), {T(data.dir()), T("T"), T("TERMS")});

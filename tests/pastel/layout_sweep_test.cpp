@@ -111,9 +111,10 @@ std::vector<std::string> LayoutProblems(const FileLayout& layout) {
         if (x.begin < y.end && y.begin < x.end && !declared) {
           problems.push_back(where + x.field->name + " and " + y.field->name + " overlap");
         }
-        // A declared overlay is one set of bytes read two ways. A table that merely runs into the next field
-        // (read by a stored index, it would turn that field's bytes into a figure) must end before it.
-        if (x.begin < y.end && y.begin < x.end && declared && (x.begin != y.begin || x.end != y.end)) {
+        // A declared overlay is one code read two ways (whole, or by its first bytes), so both begin at one
+        // byte. A table that merely runs into the next field (read by a stored index, it would turn that
+        // field's bytes into a figure) must end before it.
+        if (x.begin < y.end && y.begin < x.end && declared && x.begin != y.begin) {
           problems.push_back(where + x.field->name + " runs into " + y.field->name);
         }
       }
