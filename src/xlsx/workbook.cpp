@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "platform/text.h"
+#include "platform/utf8.h"
 
 namespace tallyx::xlsx {
 namespace {
@@ -73,19 +74,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 std::string StringItemText(const pugi::xml_node& item) {
@@ -251,15 +239,15 @@ std::string DecodeEscapes(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     if (i + 7 <= text.size() && text[i] == '_' && text[i + 1] == 'x' && text[i + 6] == '_') {
-      unsigned code = 0;
+      char32_t code = 0;
       bool hex = true;
       for (size_t k = 2; k < 6; ++k) {
         const int h = HexValue(text[i + k]);
         if (h < 0) hex = false;
-        code = code * 16 + static_cast<unsigned>(h < 0 ? 0 : h);
+        code = code * 16 + static_cast<char32_t>(h < 0 ? 0 : h);
       }
       if (hex) {
-        AppendUtf8(out, code);
+        platform::AppendUtf8(out, code);
         i += 7;
         continue;
       }
