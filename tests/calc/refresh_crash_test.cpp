@@ -13,6 +13,7 @@
 #include "support/file_text.h"
 #include "support/fixture.h"
 #include "support/gl_fixture.h"
+#include "support/process.h"
 #include "support/run_command.h"
 #include "support/xlsx_fixture.h"
 
@@ -28,8 +29,7 @@ std::vector<std::string> Parts(const std::string& path) {
 }
 
 TEST(RefreshCrashTest, AKilledRefreshLeavesTheBookAsItWasOrWhole) {
-  const char* setting = std::getenv("TALLYX_CRASH_TRIALS");
-  const int trials = setting ? std::atoi(setting) : 50;
+  const int trials = CrashTrials(50);
   DataSetFixture data(GLCompany(20));
   TempDir work;
   std::vector<std::string> balances;
@@ -44,11 +44,10 @@ TEST(RefreshCrashTest, AKilledRefreshLeavesTheBookAsItWasOrWhole) {
 
   const std::string reference = work.File("reference.xlsx");
   fs::copy_file(pristine, reference);
-  int status = 0;
   const auto start = std::chrono::steady_clock::now();
-  waitpid(StartTallyx({"refresh", reference}), &status, 0);
+  const int exit_code = WaitForExit(StartQuietly(TallyxPath(), {"refresh", reference}));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(exit_code, 0);
   const std::vector<std::string> whole = Parts(reference);
   ASSERT_NE(whole, Parts(pristine));
 
@@ -60,7 +59,7 @@ TEST(RefreshCrashTest, AKilledRefreshLeavesTheBookAsItWasOrWhole) {
     fs::create_directory(dir);
     const std::string book = (dir / "book.xlsx").string();
     fs::copy_file(pristine, book);
-    const int pid = StartTallyx({"refresh", book});
+    const pid_t pid = StartQuietly(TallyxPath(), {"refresh", book});
     std::this_thread::sleep_for(
         std::chrono::duration<double>(std::uniform_real_distribution<double>(0, seconds)(random)));
     kill(pid, SIGKILL);

@@ -28,20 +28,6 @@ std::string ShellQuote(const std::string& text) {
 
 std::string TallyxPath() { return TALLYX_CLI_PATH; }
 
-int StartTallyx(std::vector<std::string> args) {
-  static char program[] = TALLYX_CLI_PATH;
-  std::vector<char*> argv{program};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 CommandResult RunTallyx(const std::string& arguments, const std::string& input) {
   TempDir io;
   std::ofstream(io.File("in")) << input;

@@ -15,9 +15,6 @@ struct CommandResult {
 // `arguments` is appended to the path of the tallyx binary and run by the shell; `input` goes to stdin.
 CommandResult RunTallyx(const std::string& arguments, const std::string& input = "");
 
-// Starts tallyx with `args` (no shell), its output discarded, and returns its process id without waiting.
-int StartTallyx(std::vector<std::string> args);
-
 // The path of the tallyx binary under test.
 std::string TallyxPath();
 
