@@ -22,17 +22,11 @@ using nlohmann::json;
 
 const char* const kMarkerFiles[] = {"Payusers.dat", "Accusstr.dat", "Accrecpt.dat"};
 
-// Closes the session's batch file on the way out, as FileGuard does for the other files.
-struct BatchGuard {
-  pastel::Session& session;
-  ~BatchGuard() { pastel::CloseBatch(session); }
-};
-
 json DumpFile(pastel::Session& session, pastel::FileId id, const std::string& path) {
   const pastel::FileLayout& layout = pastel::LayoutOf(id);
   const RecordForm form(layout, session.version);
   pastel::FileGuard guard(session);
-  BatchGuard batch_guard{session};
+  pastel::BatchGuard batch_guard(session);
   const bool batch = id == pastel::FileId::kBatch;
   const bool opened = batch ? pastel::OpenBatch(session, session.company_path,
                                                 std::filesystem::path(platform::NativePath(path)).filename().string())
