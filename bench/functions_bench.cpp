@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "btrieve/engine.h"
+#include "support/source_tree.h"
 #include "dataset/builder.h"
 #include "functions/tallyx10.h"
 #include "support/temp_dir.h"
@@ -22,7 +23,7 @@ namespace {
 const testing::TempDir& Demo() {
   static testing::TempDir dir;
   static bool built = [] {
-    std::ifstream in(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json");
+    std::ifstream in(tallyx::testing::SourcePath("demo/company.json"));
     dataset::BuildDataSet(&btrieve::EngineBtrCall, dir.dir(), nlohmann::json::parse(in));
     // A data set in use was not written in the last second; one that was is listed afresh on every look.
     std::filesystem::last_write_time(dir.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "floor.h"
+#include "support/source_tree.h"
 #include "support/file_text.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,7 @@ constexpr int kSums = 1000;
 constexpr int kTrials = 5;
 
 std::vector<std::string> DemoAccounts() {
-  const std::string text = testing::FileText(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json");
+  const std::string text = testing::FileText(tallyx::testing::SourcePath("demo/company.json"));
   std::vector<std::string> codes;
   const std::regex code("\"AccountCode\": *\"([0-9]{7})\"");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), code); it != std::sregex_iterator(); ++it) {
@@ -64,7 +65,7 @@ double Seconds(const std::string& command) {
 
 void BM_RefreshAgainstBatch(benchmark::State& state) {
   const nlohmann::json description =
-      nlohmann::json::parse(testing::FileText(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json"));
+      nlohmann::json::parse(testing::FileText(tallyx::testing::SourcePath("demo/company.json")));
   const bench::BuiltDataSet data(description);
   const testing::TempDir work;
   const std::string book = work.File("book.xlsx"), copy = work.File("copy.xlsx"), batch = work.File("calls.jsonl");

@@ -1,4 +1,5 @@
 #include "calc/refresh.h"
+#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using testing::DataSetFixture;
 using testing::TempDir;
 using xlsx::CellValue;
 
-const std::string kBook = std::string(TALLYX_SOURCE_DIR) + "/tests/fixtures/xlsx/book";
+const std::string kBook = tallyx::testing::SourcePath("tests/fixtures/xlsx/book");
 
 std::map<std::string, CellValue> CachedValues(const std::string& path) {
   std::map<std::string, CellValue> values;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/run_command.h"
+#include "support/source_tree.h"
 #include "support/temp_dir.h"
 
 namespace tallyx::testing {
@@ -84,7 +85,7 @@ TEST(FormulaCommand, BatchAnswersEachLine) {
 
 // The README's examples on the demo sheet.
 TEST(FormulaCommand, DemoSheet) {
-  const std::string sheet = ShellQuote(std::string(TALLYX_SOURCE_DIR) + "/demo/sheet.json");
+  const std::string sheet = ShellQuote(tallyx::testing::SourcePath("demo/sheet.json"));
   auto r = RunTallyx("formula --json --sheet " + sheet + " --at C3");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "{\"code\": 7, \"arguments\": [\"build/demo\", \"1000000..1999999\", \"YEAR TO DATE\"]}\n");

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "support/gl_fixture.h"
+#include "support/source_tree.h"
 #include "support/run_command.h"
 
 namespace tallyx::testing {
@@ -38,7 +39,7 @@ TEST(GLCallCommand, DemoCompanyAddsUp) {
   TempDir work;
   const std::string demo = ShellQuote(work.File("demo"));
   auto r = RunTallyx("dataset build " + demo + " --from " +
-                     ShellQuote(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json"));
+                     ShellQuote(tallyx::testing::SourcePath("demo/company.json")));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   auto value = [&](const std::string& call) {
     auto result = RunTallyx("call " + call);

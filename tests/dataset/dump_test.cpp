@@ -1,4 +1,5 @@
 #include "dataset/dump.h"
+#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ std::string AwkwardRecord(const FileLayout& layout, int16_t code, int r) {
 }
 
 TEST(DumpAndBuild, GiveBackEveryRecordOfTheDemoCompany) {
-  std::ifstream in(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json");
+  std::ifstream in(tallyx::testing::SourcePath("demo/company.json"));
   testing::DataSetFixture demo(json::parse(in));
   ExpectRoundTrip(demo.dir(), 20);
 }

@@ -1,4 +1,5 @@
 #include "pastel/customers.h"
+#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -478,7 +479,7 @@ TEST(LedgerLayouts, RoundTripThroughBuildAndDumpInEveryVersion) {
 
 // The demo's customer and supplier movements add up, period by period, to their control accounts.
 TEST(DemoCompany, LedgersAgreeWithTheirControlAccounts) {
-  std::ifstream in(std::string(TALLYX_SOURCE_DIR) + "/demo/company.json");
+  std::ifstream in(tallyx::testing::SourcePath("demo/company.json"));
   ASSERT_TRUE(in);
   const json demo = json::parse(in);
   const json& files = demo["files"];

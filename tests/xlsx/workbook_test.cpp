@@ -1,4 +1,5 @@
 #include "xlsx/workbook.h"
+#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 namespace tallyx::xlsx {
 namespace {
 
-const std::string kBook = std::string(TALLYX_SOURCE_DIR) + "/tests/fixtures/xlsx/book";
+const std::string kBook = tallyx::testing::SourcePath("tests/fixtures/xlsx/book");
 
 class WorkbookReader : public ::testing::Test {
  protected:
