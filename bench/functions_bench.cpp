@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "btrieve/engine.h"
-#include "support/source_tree.h"
 #include "dataset/builder.h"
 #include "functions/tallyx10.h"
+#include "support/source_tree.h"
 #include "support/temp_dir.h"
 
 namespace tallyx {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "floor.h"
-#include "support/source_tree.h"
 #include "support/file_text.h"
 #include "support/run_command.h"
+#include "support/source_tree.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_fixture.h"
 

@@ -1,5 +1,4 @@
 #include "calc/refresh.h"
-#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "support/fixture.h"
 #include "support/gl_fixture.h"
 #include "support/run_command.h"
+#include "support/source_tree.h"
 #include "support/xlsx_fixture.h"
 #include "xlsx/workbook.h"
 

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "support/gl_fixture.h"
-#include "support/source_tree.h"
 #include "support/run_command.h"
+#include "support/source_tree.h"
 
 namespace tallyx::testing {
 namespace {
@@ -38,8 +38,8 @@ TEST(GLCallCommand, OneCallAndABatch) {
 TEST(GLCallCommand, DemoCompanyAddsUp) {
   TempDir work;
   const std::string demo = ShellQuote(work.File("demo"));
-  auto r = RunTallyx("dataset build " + demo + " --from " +
-                     ShellQuote(tallyx::testing::SourcePath("demo/company.json")));
+  auto r =
+      RunTallyx("dataset build " + demo + " --from " + ShellQuote(tallyx::testing::SourcePath("demo/company.json")));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   auto value = [&](const std::string& call) {
     auto result = RunTallyx("call " + call);

@@ -1,5 +1,4 @@
 #include "dataset/dump.h"
-#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "pastel/file_table.h"
 #include "support/engine_client.h"
 #include "support/fixture.h"
+#include "support/source_tree.h"
 
 namespace tallyx::dataset {
 namespace {

@@ -1,5 +1,4 @@
 #include "pastel/customers.h"
-#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include "pastel/openers.h"
 #include "pastel/price_lists.h"
 #include "support/fixture.h"
+#include "support/source_tree.h"
 
 namespace tallyx::pastel {
 namespace {

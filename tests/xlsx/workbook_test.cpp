@@ -1,8 +1,8 @@
 #include "xlsx/workbook.h"
-#include "support/source_tree.h"
 
 #include <gtest/gtest.h>
 
+#include "support/source_tree.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_fixture.h"
 
