@@ -33,13 +33,28 @@ else()
 endif()
 
 # libxlsxwriter writes the Excel workbooks of the views' export: the system library on Linux; for Windows
-# targets built from Debian's unpacked source package (apt-get source libxlsxwriter), named by
-# TALLYX_XLSXWRITER_SOURCE_DIR, against Debian's zlib for mingw-w64 (libz-mingw-w64-dev). Without it a
-# Windows build exports every format but .xlsx.
+# targets built from Debian's unpacked libxlsxwriter source package, named by TALLYX_XLSXWRITER_SOURCE_DIR,
+# against zlib built from Debian's zlib source package, named by TALLYX_ZLIB_SOURCE_DIR (tools/xlsxwriter-source
+# prints both). Temporary files go through tmpfileplus into the folder the export names, never tmpfile(), which
+# the Windows C runtime creates in the root of the current drive. Without the folders a Windows build exports
+# every format but .xlsx.
 add_library(tallyx_xlsxwriter INTERFACE)
 if(CMAKE_CROSSCOMPILING AND WIN32)
   set(TALLYX_XLSXWRITER_SOURCE_DIR "" CACHE PATH "Directory holding libxlsxwriter's unpacked source package")
+  set(TALLYX_ZLIB_SOURCE_DIR "" CACHE PATH "Directory holding zlib's unpacked source package")
   if(EXISTS "${TALLYX_XLSXWRITER_SOURCE_DIR}/src/workbook.c")
+    if(NOT EXISTS "${TALLYX_ZLIB_SOURCE_DIR}/deflate.c")
+      message(FATAL_ERROR "TALLYX_ZLIB_SOURCE_DIR must name zlib's source folder (tools/xlsxwriter-source prints one)")
+    endif()
+    set(zlib_sources)
+    foreach(name adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees
+                 uncompr zutil)
+      list(APPEND zlib_sources "${TALLYX_ZLIB_SOURCE_DIR}/${name}.c")
+    endforeach()
+    add_library(tallyx_zlib STATIC ${zlib_sources})
+    target_include_directories(tallyx_zlib SYSTEM PUBLIC "${TALLYX_ZLIB_SOURCE_DIR}")
+    set_target_properties(tallyx_zlib PROPERTIES C_COMPILER_LAUNCHER "")
+
     file(GLOB xlsxwriter_sources "${TALLYX_XLSXWRITER_SOURCE_DIR}/src/*.c")
     list(APPEND xlsxwriter_sources "${TALLYX_XLSXWRITER_SOURCE_DIR}/third_party/minizip/ioapi.c"
          "${TALLYX_XLSXWRITER_SOURCE_DIR}/third_party/minizip/zip.c"
@@ -47,11 +62,8 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
          "${TALLYX_XLSXWRITER_SOURCE_DIR}/third_party/md5/md5.c")
     add_library(tallyx_xlsxwriter_static STATIC ${xlsxwriter_sources})
     target_include_directories(tallyx_xlsxwriter_static SYSTEM PUBLIC "${TALLYX_XLSXWRITER_SOURCE_DIR}/include")
-    find_library(TALLYX_MINGW_ZLIB NAMES libz.a z REQUIRED)
-    find_path(TALLYX_MINGW_ZLIB_INCLUDE zlib.h REQUIRED)
-    target_include_directories(tallyx_xlsxwriter_static SYSTEM PRIVATE "${TALLYX_MINGW_ZLIB_INCLUDE}")
-    target_compile_definitions(tallyx_xlsxwriter_static PRIVATE USE_STANDARD_TMPFILE NOCRYPT NOUNCRYPT)
-    target_link_libraries(tallyx_xlsxwriter_static PUBLIC ${TALLYX_MINGW_ZLIB})
+    target_compile_definitions(tallyx_xlsxwriter_static PRIVATE NOCRYPT NOUNCRYPT)
+    target_link_libraries(tallyx_xlsxwriter_static PUBLIC tallyx_zlib)
     set_target_properties(tallyx_xlsxwriter_static PROPERTIES C_COMPILER_LAUNCHER "")
     target_link_libraries(tallyx_xlsxwriter INTERFACE tallyx_xlsxwriter_static)
     target_compile_definitions(tallyx_xlsxwriter INTERFACE TALLYX_HAVE_XLSXWRITER=1)

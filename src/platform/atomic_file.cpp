@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -16,6 +20,16 @@
 namespace tallyx::platform {
 namespace fs = std::filesystem;
 namespace {
+
+// A UTF-8 path as the file system takes it (on Windows the standard library would read a narrow path in the C
+// runtime's code page).
+fs::path Native(std::string_view path) {
+#ifdef _WIN32
+  return fs::path(Utf16(NativePath(path)));
+#else
+  return fs::path(NativePath(path));
+#endif
+}
 
 std::FILE* OpenFile(const fs::path& path, bool write) {
 #ifdef _WIN32
@@ -109,6 +123,59 @@ bool PublishNoOverwrite(std::string_view temporary, std::string_view to) {
   fs::remove(staging, ec);
   SyncFolder(target);
   return ok;
+}
+
+std::string AsciiTemporaryFolder() {
+#ifdef _WIN32
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return {};
+  wchar_t shortened[MAX_PATH + 1];
+  const DWORD written = GetShortPathNameW(folder, shortened, MAX_PATH + 1);
+  if (written == 0 || written > MAX_PATH) return {};
+  std::string ascii;
+  for (DWORD i = 0; i < written; ++i) {
+    if (shortened[i] < 0x20 || shortened[i] > 0x7E) return {};
+    ascii.push_back(static_cast<char>(shortened[i]));
+  }
+  if (!IsSeparator(ascii.back())) ascii.push_back('\\');
+  return ascii;
+#else
+  std::error_code ec;
+  std::string folder = fs::temp_directory_path(ec).string();
+  if (ec || folder.empty()) folder = "/tmp";
+  if (!IsSeparator(folder.back())) folder.push_back('/');
+  return folder;
+#endif
+}
+
+bool MoveFileNoReplace(std::string_view from, std::string_view to, std::string* error) {
+#ifdef _WIN32
+  if (MoveFileExW(Native(from).c_str(), Native(to).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  if (error != nullptr) *error = std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
+  return false;
+#else
+  std::error_code ec;
+  if (fs::exists(Native(to), ec)) {
+    if (error != nullptr) *error = std::make_error_code(std::errc::file_exists).message();
+    return false;
+  }
+  fs::rename(Native(from), Native(to), ec);
+  if (ec == std::errc::cross_device_link) {
+    // Another volume: a copy, then the original removed; a failed copy leaves no half file behind.
+    if (fs::copy_file(Native(from), Native(to), fs::copy_options::none, ec)) {
+      fs::remove(Native(from), ec);
+      return true;
+    }
+    std::error_code ignored;
+    fs::remove(Native(to), ignored);
+  }
+  if (!ec) return true;
+  if (error != nullptr) *error = ec.message();
+  return false;
+#endif
 }
 
 }  // namespace tallyx::platform

@@ -21,4 +21,13 @@ bool CopyFileAtomically(std::string_view from, std::string_view temporary, std::
 // whatever happened.
 bool PublishNoOverwrite(std::string_view temporary, std::string_view to);
 
+// A folder (ending in a separator) for files that a library opens through the C runtime's narrow calls, which
+// on Windows take the ANSI code page rather than UTF-8: there the user's temporary folder by its short name,
+// or the empty text when even that is not plain ASCII; elsewhere the system's temporary folder.
+std::string AsciiTemporaryFolder();
+
+// Moves `from` to `to`, copying it when they lie on different volumes. False, with the system's reason in
+// `error`, when it fails or `to` exists already; `from` is then as it was and no `to` was made.
+bool MoveFileNoReplace(std::string_view from, std::string_view to, std::string* error);
+
 }  // namespace tallyx::platform

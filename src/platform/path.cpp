@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/wide_text.h"
 #else
 #include <dirent.h>
 #include <sys/stat.h>
@@ -31,7 +33,15 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-fs::path ToFsPath(std::string_view path) { return fs::path(NativePath(path)); }
+// Paths inside the program are UTF-8; on Windows the standard library would read a narrow path in the C
+// runtime's code page, which mangles any name outside ASCII.
+fs::path ToFsPath(std::string_view path) {
+#ifdef _WIN32
+  return fs::path(Utf16(NativePath(path)));
+#else
+  return fs::path(NativePath(path));
+#endif
+}
 
 }  // namespace
 

@@ -104,9 +104,14 @@ const char* HtmlAlign(dialogs::CellAlign a) {
 std::string IsoDateTime(const platform::Date& d) { return d.ToIso() + "T00:00:00.000"; }
 
 #ifdef TALLYX_HAVE_XLSXWRITER
-std::optional<std::string> WriteXlsx(const ExportTable& table, const std::string& path) {
+// Writes the workbook to `path`, keeping the library's temporary files in `temporary_folder` (a folder the
+// user may write to, named in ASCII; empty: the library's choice).
+std::optional<std::string> WriteXlsx(const ExportTable& table, const std::string& path,
+                                     const std::string& temporary_folder) {
   lxw_workbook_options options = {};
-  options.constant_memory = LXW_TRUE;  // rows go straight to disk: long listings need no memory of their own
+  options.constant_memory = LXW_TRUE;     // rows go straight to disk: long listings need no memory of their own
+  std::string tmpdir = temporary_folder;  // the library takes it as writable text
+  if (!tmpdir.empty()) options.tmpdir = tmpdir.data();
   lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
   if (wb == nullptr) return "Could not create " + path;
   std::string title = table.title;  // the library takes it as writable text
@@ -161,6 +166,31 @@ std::optional<std::string> WriteXlsx(const ExportTable& table, const std::string
   if (!table.footer.empty()) write_row(table.footer, true);
   const lxw_error error = workbook_close(wb);
   if (error != LXW_NO_ERROR) return std::string("Could not write the workbook: ") + lxw_strerror(error);
+  return std::nullopt;
+}
+
+// Writes the workbook and gives it the name `path` only when complete. The library opens files through the C
+// runtime's narrow calls, which on Windows take the ANSI code page, not UTF-8: there the package is written
+// under an ASCII name in the user's temporary folder (by its short name), moved beside the target with the
+// wide calls, then renamed over it.
+std::optional<std::string> WriteXlsxReplacing(const ExportTable& table, const std::string& path) {
+  const std::string folder = platform::AsciiTemporaryFolder();
+  const std::string beside = platform::TemporaryNameBeside(path);
+#ifdef _WIN32
+  // Without such a folder it is written beside the target, which serves where the target's name is ANSI.
+  const std::string written = folder.empty() ? beside : platform::TemporaryNameBeside(folder + "tallyx-export.xlsx");
+#else
+  const std::string& written = beside;
+#endif
+  std::string error;
+  auto failed = [&](std::string reason) {
+    platform::RemoveFile(written);
+    platform::RemoveFile(beside);
+    return std::optional<std::string>(std::move(reason));
+  };
+  if (auto failure = WriteXlsx(table, written, folder)) return failed(*failure);
+  if (written != beside && !platform::MoveFileNoReplace(written, beside, &error)) return failed(error);
+  if (!platform::ReplaceFileWith(beside, path, &error)) return failed(error);
   return std::nullopt;
 }
 #endif
@@ -401,14 +431,7 @@ std::optional<std::string> WriteExport(const ExportTable& table, ExportFormat fo
   switch (format) {
     case ExportFormat::kXlsx: {
 #ifdef TALLYX_HAVE_XLSXWRITER
-      const std::string temporary = platform::TemporaryNameBeside(path);
-      if (auto failure = WriteXlsx(table, temporary)) {
-        platform::RemoveFile(temporary);
-        return failure;
-      }
-      if (platform::ReplaceFileWith(temporary, path, &error)) return std::nullopt;
-      platform::RemoveFile(temporary);
-      return error;
+      return WriteXlsxReplacing(table, path);
 #else
       return "This build cannot write Excel workbooks; choose another file type.";
 #endif

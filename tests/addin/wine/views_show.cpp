@@ -10,7 +10,8 @@
 // the list. "layout-dialog" shows the report layout dialog over a layout file that is not ours and saves it,
 // which keeps that file as a backup. "print" presses "Print Transactions" on a machine without a printer
 // (the error message must come) and draws page 1 of the print through the same GDI code into print.bmp
-// beside DONE_FILE. Prints PASS last.
+// beside DONE_FILE. "export" writes the transactions listing to the workbook named in place of DONE_FILE, with
+// no window. Prints PASS last.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -32,6 +33,7 @@
 #include "platform/win32/wide_text.h"
 #include "script_object.h"
 #include "tallyx_h.h"
+#include "views/export.h"
 #include "views/print_job.h"
 
 namespace {
@@ -148,6 +150,20 @@ bool ShowTransactions(const std::string& company, const std::wstring& done_file)
       [&] { PressEscape(window.hwnd()); });
   window.ShowModal(nullptr);
   watcher.join();
+  return true;
+}
+
+// Exports the transactions listing to the .xlsx workbook PATH through the export code, as "Export
+// Transaction(s)..." does; the run puts PATH in a folder named outside the ANSI code page.
+bool ExportTransactions(const std::string& company, const std::string& path) {
+  NoUi ui;
+  tallyx::views::TransactionsView model(tallyx::addin::AddinSession(), SalesInputs(company), ui);
+  Check(model.Load(), "the listing loads");
+  const tallyx::dialogs::MessageRequest message =
+      tallyx::views::ExportGrid(model.grid(), model.title(), tallyx::views::ExportFormat::kXlsx, path);
+  std::printf("%s\n", message.text.c_str());
+  Check(message.text == "File has been saved to \r\r" + path, "the export reports the file saved");
+  Check(GetFileAttributesW(tallyx::platform::Utf16(path).c_str()) != INVALID_FILE_ATTRIBUTES, "the workbook exists");
   return true;
 }
 
@@ -450,7 +466,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {
     std::printf(
         "usage: tallyx_views_show details-gl|details-item|transactions|document-page|layout-dialog|print|ribbon "
-        "COMPANY DONE_FILE\n");
+        "COMPANY DONE_FILE\n       tallyx_views_show export COMPANY FILE.xlsx\n");
     return 2;
   }
   tallyx::addin::SetModuleHandle(GetModuleHandleW(nullptr));
@@ -465,6 +481,7 @@ int wmain(int argc, wchar_t** argv) {
   if (what == L"document-page") ok = ShowDocumentPage(company, done_file);
   if (what == L"layout-dialog") ok = ShowLayoutDialog(done_file);
   if (what == L"print") ok = ShowPrint(company, done_file);
+  if (what == L"export") ok = ExportTransactions(company, tallyx::platform::Utf8(done_file));
   if (what == L"ribbon") {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ok = PressRibbonButtons(company);
