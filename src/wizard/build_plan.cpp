@@ -21,17 +21,6 @@ constexpr int kFirstRow = 8;
 constexpr int kLastSheetRow = 1048576;
 constexpr int kLabelColumn = 2;  // B
 
-std::vector<std::string_view> Split(std::string_view text, char mark) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 // The text before the first `mark` and the text after it (empty when there is none).
 std::pair<std::string_view, std::string_view> SplitOnce(std::string_view text, char mark) {
   const size_t at = text.find(mark);
@@ -224,7 +213,7 @@ class Planner {
   }
 
   static std::string BalanceCode(std::string_view details) {
-    const std::string code = platform::UpperAscii(platform::TrimBlanks(Split(details, '|')[0]));
+    const std::string code = platform::UpperAscii(platform::TrimBlanks(SplitAt(details, '|')[0]));
     return code == "Z99" ? code : CategoryCode(CategoryNumber(code));
   }
 
@@ -329,7 +318,7 @@ class Planner {
       }
       case kRowCalculation: {
         Status("Setting Excel Calculations");
-        const auto parts = Split(row.details, '|');
+        const auto parts = SplitAt(row.details, '|');
         std::string op = platform::TrimBlanks(parts[1]);
         if (op == "x" || op == "X") op = "*";
         if (const auto span = Span(index, parts[0], parts[2])) {
@@ -360,7 +349,7 @@ class Planner {
         break;
       case kRowBalance: {
         Status("Setting Financial Balance");
-        const auto parts = Split(row.details, '|');
+        const auto parts = SplitAt(row.details, '|');
         const int period = parts.size() < 3 ? 0 : WholeNumber(parts[1]).value_or(12);
         const std::string code = BalanceCode(row.details);
         std::string label = "Net Profit";
@@ -454,7 +443,7 @@ std::vector<std::string> CheckDefinitions(const std::vector<ColumnDefinition>& c
     if (row.type < 1 || row.type > kRowTypeCount) {
       problems.push_back(where + "type " + std::to_string(row.type) + " is not 1 to 7");
     } else if (row.type == kRowCalculation) {
-      const auto parts = Split(row.details, '|');
+      const auto parts = SplitAt(row.details, '|');
       const std::string op = parts.size() == 3 ? platform::TrimBlanks(parts[1]) : "";
       if (op != "+" && op != "-" && op != "/" && op != "x" && op != "X")
         problems.push_back(where + "the calculation " + Quoted(row.details) +

@@ -47,6 +47,17 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
+std::vector<std::string_view> SplitAt(std::string_view text, char mark) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 std::string_view ColumnTypeText(int type) {
   return type >= 1 && type <= kColumnTypeCount ? kColumnTypeTexts[static_cast<size_t>(type - 1)] : "";
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallyx::wizard {
 
@@ -65,6 +66,9 @@ std::optional<std::string> ColumnLetter(int sheet_column);
 // A whole number as the wizard reads its fields: blanks trimmed, an optional "-", decimal digits ("03" is 3);
 // none for anything else or a number outside int.
 std::optional<int> WholeNumber(std::string_view text);
+
+// The parts of a text between each `mark` ("2|+|5" at "|": "2", "+", "5"); one part when there is none.
+std::vector<std::string_view> SplitAt(std::string_view text, char mark);
 
 // Financial category number to code: "I" and c - 80 in two digits above 80, else "B" and c ("B05", "I15").
 std::string CategoryCode(int category);

@@ -14,14 +14,14 @@ void Write(const PlannedCell& planned, host::AddedWorkbook& target, std::vector<
     case CellKind::kEmpty: target.SetEmpty(planned.cell); break;
     case CellKind::kFormula: try { target.SetFormula(planned.cell, planned.text);
       } catch (const host::FormulaRefused& refused) {
-        const std::string where = host::CellAddress(planned.cell);
+        std::string where = host::CellAddress(planned.cell);
+        std::erase(where, '$');
         if (planned.on_refusal == OnRefusal::kShowError) {
           target.SetText(planned.cell, refused.what());
         } else {
           target.SetEmpty(planned.cell);
         }
-        notes.push_back("cell " + where.substr(0) + ": the spreadsheet refused " + planned.text + ": " +
-                        refused.what());
+        notes.push_back("cell " + where + ": the spreadsheet refused " + planned.text + ": " + refused.what());
       }
       break;
   }

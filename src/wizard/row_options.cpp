@@ -29,18 +29,6 @@ RowPage PageOf(int type) {
   }
 }
 
-// The parts of a text split at each "|" (or the one mark given).
-std::vector<std::string_view> Parts(std::string_view text, char mark) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, start)) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 std::string Defaulted(int length, bool last) {
   return std::string(static_cast<size_t>(length - 1), last ? '9' : '0') + (last ? "9" : "1");
 }
@@ -68,7 +56,7 @@ RowOptions::RowOptions(int type, std::string_view details, int row_count)
       break;
     }
     case RowPage::kCalculation: {
-      const auto parts = Parts(details, '|');
+      const auto parts = SplitAt(details, '|');
       first_ = parts.size() < 2 ? 0 : WholeNumber(parts[0]).value_or(1);
       const std::string op = parts.size() < 2 ? "" : platform::TrimBlanks(parts[1]);
       for (size_t i = 0; i < CalculationOperators().size(); ++i)
@@ -78,7 +66,7 @@ RowOptions::RowOptions(int type, std::string_view details, int row_count)
     }
     case RowPage::kSkip: rows_ = WholeNumber(details).value_or(1); break;
     case RowPage::kBalance: {
-      const auto parts = Parts(details, '|');
+      const auto parts = SplitAt(details, '|');
       preselect_ = platform::UpperAscii(platform::TrimBlanks(parts[0]));
       ending_ = parts.size() < 2 ? 1 : WholeNumber(parts[1]).value_or(1);
       if (ending_ < 1 || ending_ > 13) ending_ = 1;
