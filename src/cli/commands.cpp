@@ -11,6 +11,7 @@
 #include "cli/journal_command.h"
 #include "cli/refresh_command.h"
 #include "cli/update_command.h"
+#include "cli/wizard_command.h"
 
 namespace tallyx::cli {
 
@@ -31,6 +32,7 @@ const std::vector<Command>& Commands() {
        "account finder lists and retrieved account lists (tallyx accounts --help)", RunAccounts},
       {"journal", "journal import DIR --from ROWS", "a journal into a Pastel batch or import file", RunJournal},
       {"refresh", "refresh IN.xlsx [-o OUT]", "a workbook's Tallyx figures computed again without Excel", RunRefresh},
+      {"wizard", "wizard build|preset|options", "the sheet wizard without Excel (tallyx wizard --help)", RunWizard},
   };
   return commands;
 }

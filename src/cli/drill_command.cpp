@@ -42,12 +42,15 @@ void PrintDrillUsage() {
       "Usage: tallyx drill FORMULA [--details [--entry CODE] [--store CODE]] [--cell REF=VALUE]...\n"
       "                    [--value NUMBER] [--format text|json|csv|html|doc|xls|xlsx] [--output FILE]\n"
       "                    [--document REF | --print [--layout FILE]]\n"
+      "       tallyx drill --sheet FILE.json --at CELL [options as above]\n"
       "Builds the transactions view of FORMULA (for example '=GLBalance(\"demo\",\"1000000\",\"YEAR TO DATE\")')\n"
       "as the View Transactions... button does and prints it: the title, the rows, the opening-balance row and\n"
       "the totals. With --details it builds the account details view instead (View Details...) and prints the\n"
       "entries and the page of the first entry, or of --entry CODE, for the store --store CODE. REF=VALUE fills\n"
       "a cell the formula refers to (values as for tallyx call). The figure is the value of the formula's\n"
-      "worksheet function unless --value gives it. Dates are written YYYY-MM-DD.\n"
+      "worksheet function unless --value gives it. Dates are written YYYY-MM-DD. --sheet drills into the formula\n"
+      "of CELL of a workbook JSON (tallyx wizard build --json writes one), as the buttons do on the active cell;\n"
+      "the figure is the cell's value when the file gives one.\n"
       "--format csv, html, doc (RTF), xls (Excel 2003 XML) or xlsx exports the listing as Export Transaction(s)...\n"
       "does (xlsx needs --output; a FILE without extension gets the format's). --document REF prints the document\n"
       "page of the listed row with reference REF (text or json). --print lays the listing out for printing with\n"
@@ -84,6 +87,8 @@ struct Options {
   bool details = false;
   std::optional<std::string> entry;
   std::optional<std::string> store;
+  std::optional<std::string> sheet_file;  // --sheet FILE.json
+  std::optional<std::string> at;          // --at CELL of the sheet
 };
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -123,6 +128,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.print = true;
     } else if (a == "--layout") {
       o.layout = next();
+    } else if (a == "--sheet") {
+      o.sheet_file = next();
+    } else if (a == "--at") {
+      o.at = next();
     } else if (a.rfind("--", 0) == 0) {
       throw std::invalid_argument("unknown option " + a);
     } else if (have_formula) {
@@ -132,7 +141,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       have_formula = true;
     }
   }
-  if (!have_formula) throw std::invalid_argument("a formula is needed");
+  if (o.sheet_file.has_value() != o.at.has_value()) throw std::invalid_argument("--sheet and --at go together");
+  if (have_formula && o.sheet_file) throw std::invalid_argument("a formula or --sheet, not both");
+  if (!have_formula && !o.sheet_file) throw std::invalid_argument("a formula is needed");
   if ((o.entry || o.store) && !o.details) throw std::invalid_argument("--entry and --store go with --details");
   if (o.details && (o.document || o.print || o.output || o.export_format)) {
     throw std::invalid_argument("--details prints as text or json only");
@@ -461,6 +472,39 @@ int WriteView(const Options& options, const views::TransactionsView& view, paste
 
 }  // namespace
 
+// A formula given on the command line sits in a cell of its own, well away from any --cell, as the active cell.
+constexpr host::Cell kFormulaCell{60000, 200};
+
+// --sheet FILE.json --at CELL: the workbook loaded into `book`, the cell's formula taken as the formula, and its
+// value (when the file gives one) as the figure. The cell is returned.
+host::Cell LoadSheetCell(Options& options, host::MemoryWorkbook& book) {
+  std::ifstream in(*options.sheet_file);
+  if (!in) throw std::invalid_argument("cannot read " + *options.sheet_file);
+  nlohmann::json description;
+  try {
+    description = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    throw std::invalid_argument(*options.sheet_file + " is not JSON: " + e.what());
+  }
+  host::LoadSheetJson(description, book);
+  const auto key = host::ParseCellKey(*options.at);
+  const std::string active = book.SheetNames().front();
+  if (!key || (!key->sheet.empty() && platform::UpperAscii(key->sheet) != platform::UpperAscii(active)))
+    throw std::invalid_argument("--at names a cell of the active sheet " + active + ": " + *options.at);
+  options.formula = book.Formula(key->cell);
+  if (options.formula.empty() || options.formula.front() != '=')
+    throw std::invalid_argument("cell " + *options.at + " holds no formula");
+  const platform::Variant value = book.Value(key->cell);
+  if (!options.value && !value.IsEmpty()) {
+    try {
+      options.value = platform::AsDouble(value);
+    } catch (const std::exception&) {
+      // A text or an error figure: the view works it out from the formula's arguments.
+    }
+  }
+  return key->cell;
+}
+
 int RunDrill(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "--help") {
     PrintDrillUsage();
@@ -468,6 +512,7 @@ int RunDrill(const std::vector<std::string>& args) {
   }
   Options options;
   host::MemoryWorkbook book;
+  std::optional<host::Cell> sheet_cell;
   try {
     options = ParseOptions(args);
     for (const std::string& assignment : options.cells) {
@@ -475,6 +520,7 @@ int RunDrill(const std::vector<std::string>& args) {
       if (eq == std::string::npos || eq == 0) throw std::invalid_argument("--cell is written REF=VALUE: " + assignment);
       host::SetCellByKey(book, assignment.substr(0, eq), ParseArgument(assignment.substr(eq + 1)));
     }
+    if (options.sheet_file) sheet_cell = LoadSheetCell(options, book);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tallyx: %s\n", e.what());
     PrintDrillUsage();
@@ -487,7 +533,7 @@ int RunDrill(const std::vector<std::string>& args) {
       std::fprintf(stderr, "tallyx: the account details view does not open for this formula\n");
       return 2;
     }
-    const host::Cell at{60000, 200};
+    const host::Cell at = sheet_cell.value_or(kFormulaCell);
     book.SetFormula(at, options.formula);
     book.Select({at, at});
     pastel::Session session(kRecordManager);
@@ -512,8 +558,7 @@ int RunDrill(const std::vector<std::string>& args) {
       std::fprintf(stderr, "tallyx: %s failed: %s\n", std::string(function->name).c_str(), e.what());
     }
   }
-  // The formula sits in a cell of its own, well away from any --cell, as the active cell.
-  const host::Cell at{60000, 200};
+  const host::Cell at = sheet_cell.value_or(kFormulaCell);
   book.SetFormula(at, options.formula);
   book.SetComputedValue(at, value);
   book.Select({at, at});

@@ -74,5 +74,41 @@ TEST(SheetJson, CellKeysAndTargets) {
   EXPECT_THROW(DefineNameFromTarget(book, "Rate", "0.15"), HostError);
 }
 
+// What SaveSheetJson writes loads back into the same cells, formats, names and first sheet.
+TEST(SheetJson, SavedWorkbooksLoadBack) {
+  MemoryWorkbook book;
+  auto added = book.AddWorkbook("Feuil 1");
+  added->SetText({1, 2}, "=not a formula");
+  added->SetNumber({1, 6}, 12);
+  added->SetFormula({9, 3}, "=GLBalance( Company, $B9, C$6 )");
+  added->SetFormula({9, 5}, "=IF( D9=0,0, (C9/D9)*100)");
+  added->SetNumberFormat({9, 5}, "0.00");
+  added->SetBold({6, 2}, true);  // bold on an empty cell is kept too
+  added->AddName("Company", "='Feuil 1'!$C$1");
+  added->AddName("Rate", "=0.15");
+  EXPECT_THROW(added->SetFormula({1, 1}, "GLBalance()"), FormulaRefused);
+  book.ActivateWorkbook(0);
+  book.SetText({1, 1}, "other");  // the handle writes into its own workbook, not the active one
+  added->SetText({2, 2}, "mine");
+  EXPECT_EQ(book.Formula({2, 2}), "");
+  added->Activate();
+
+  const nlohmann::json saved = SaveSheetJson(book);
+  EXPECT_EQ(saved["active"], "Feuil 1");
+  EXPECT_EQ(saved["names"]["Company"], "'Feuil 1'!$C$1");
+  EXPECT_EQ(saved["sheets"]["Feuil 1"]["E9"],
+            (nlohmann::json{{"formula", "=IF( D9=0,0, (C9/D9)*100)"}, {"number_format", "0.00"}}));
+  EXPECT_EQ(saved["sheets"]["Feuil 1"]["B1"], (nlohmann::json{{"value", "=not a formula"}}));
+  MemoryWorkbook loaded;
+  LoadSheetJson(saved, loaded);
+  EXPECT_EQ(SaveSheetJson(loaded), saved);
+  EXPECT_EQ(loaded.SheetNames(), (std::vector<std::string>{"Feuil 1"}));
+  EXPECT_TRUE(loaded.Bold("Feuil 1", {6, 2}));
+  EXPECT_EQ(loaded.Evaluate("Rate"), Variant::Double(0.15));
+  SetCellByKey(loaded, "A2", Variant::Double(2));  // a key without a sheet means the active one
+  EXPECT_EQ(loaded.Value("Feuil 1", {2, 1}), Variant::Double(2));
+  EXPECT_THROW(LoadSheetJson(nlohmann::json{{"active", "a:b"}}, loaded), HostError);
+}
+
 }  // namespace
 }  // namespace tallyx::host
