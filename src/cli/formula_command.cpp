@@ -196,8 +196,9 @@ int RunFormula(const std::vector<std::string>& args) {
     }
     if (!options.at.empty()) {
       const auto key = host::ParseCellKey(options.at);
-      if (!key || platform::UpperAscii(key->sheet) != "SHEET1")
-        throw std::invalid_argument("--at names a cell of Sheet1: " + options.at);
+      const std::string active = book.SheetNames().front();
+      if (!key || (!key->sheet.empty() && platform::UpperAscii(key->sheet) != platform::UpperAscii(active)))
+        throw std::invalid_argument("--at names a cell of the active sheet " + active + ": " + options.at);
       at = key->cell;
       if (options.formula) {
         const platform::Variant value = book.Value(*at);  // a --cell value stands for what Excel computed

@@ -84,6 +84,26 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
   return out;
 }
 
+std::string JoinCommaText(const std::vector<std::string>& entries) {
+  std::string text;
+  for (const std::string& entry : entries) {
+    if (!text.empty() || &entry != &entries.front()) text += ',';
+    const bool quoted = entry.empty() || std::any_of(entry.begin(), entry.end(),
+                                                     [](char c) { return IsSpace(c) || c == ',' || c == '"'; });
+    if (!quoted) {
+      text += entry;
+      continue;
+    }
+    text += '"';
+    for (char c : entry) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
+  }
+  return text;
+}
+
 uint64_t AccountList::Size() const {
   uint64_t size = entries_.size();
   for (const Range& r : ranges_) size += r.Count();

@@ -23,6 +23,9 @@ inline constexpr const char* kSkip = "Skip";
 // blanks, an entry in double quotes may hold blanks (two double quotes stand for one), and a comma at the
 // very end adds an empty entry.
 std::vector<std::string> SplitCommaText(std::string_view text);
+// The inverse: entries joined by commas, an entry that is empty or holds a blank, a comma or a double quote
+// put in double quotes (its double quotes doubled), so that SplitCommaText gives the same entries back.
+std::string JoinCommaText(const std::vector<std::string>& entries);
 
 class AccountList {
  public:

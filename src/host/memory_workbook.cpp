@@ -79,7 +79,56 @@ std::optional<double> TypedNumber(std::string_view text) {
 
 bool SameName(std::string_view a, std::string_view b) { return platform::UpperAscii(a) == platform::UpperAscii(b); }
 
+void CheckSheetName(std::string_view name) {
+  if (name.empty() || platform::CharacterCount(name) > 31 || name.find_first_of(":\\/?*[]") != std::string_view::npos ||
+      name.front() == '\'' || name.back() == '\'') {
+    throw HostError("not a sheet name: " + std::string(name));
+  }
+}
+
 }  // namespace
+
+// The handle on an added workbook: every call goes to that workbook's first sheet, whichever is active.
+class MemoryWorkbook::Added final : public AddedWorkbook {
+ public:
+  Added(MemoryWorkbook& owner, size_t book) : owner_(owner), book_(book) {}
+  std::string SheetName() override { return book().sheets.front().first; }
+  void SetText(Cell cell, std::string_view text) override {
+    Put(cell, CellData{platform::Variant::Text(std::string(text)), {}});
+  }
+  void SetNumber(Cell cell, double number) override { Put(cell, CellData{platform::Variant::Double(number), {}}); }
+  void SetFormula(Cell cell, std::string_view formula) override {
+    if (formula.empty() || formula.front() != '=') throw FormulaRefused("a formula starts with =");
+    Put(cell, CellData{platform::Variant(), std::string(formula)});
+  }
+  void SetEmpty(Cell cell) override {
+    Check(cell);
+    sheet().erase(cell);
+  }
+  void SetBold(Cell cell, bool bold) override { format(cell).bold = bold; }
+  void SetNumberFormat(Cell cell, std::string_view number_format) override {
+    format(cell).number_format = std::string(number_format);
+  }
+  void AddName(std::string_view name, std::string_view refers_to) override { DefineNameIn(book(), name, refers_to); }
+  void AutoFitColumns(int, int) override { ++owner_.autofits_; }
+  void Calculate() override { ++owner_.sheet_calculations_; }
+  void Activate() override { owner_.ActivateWorkbook(book_); }
+
+ private:
+  Book& book() { return owner_.books_[book_]; }
+  Sheet& sheet() { return book().sheets.front().second; }
+  void Put(Cell cell, CellData data) {
+    Check(cell);
+    sheet()[cell] = std::move(data);
+  }
+  Format& format(Cell cell) {
+    Check(cell);
+    return book().formats[{platform::UpperAscii(book().sheets.front().first), cell}];
+  }
+
+  MemoryWorkbook& owner_;
+  size_t book_;
+};
 
 // What Evaluate reads: the active workbook's sheets and names.
 class MemoryWorkbook::Context final : public EvaluationContext {
@@ -104,11 +153,34 @@ class MemoryWorkbook::Context final : public EvaluationContext {
 
 MemoryWorkbook::MemoryWorkbook() { NewWorkbook(); }
 
-MemoryWorkbook::Sheet* MemoryWorkbook::FindSheet(std::string_view name) {
-  for (auto& [sheet_name, sheet_cells] : book().sheets) {
+MemoryWorkbook::Sheet* MemoryWorkbook::FindSheet(std::string_view name) { return FindSheetIn(book(), name); }
+
+MemoryWorkbook::Sheet* MemoryWorkbook::FindSheetIn(Book& book, std::string_view name) {
+  for (auto& [sheet_name, sheet_cells] : book.sheets) {
     if (SameName(sheet_name, name)) return &sheet_cells;
   }
   return nullptr;
+}
+
+std::vector<std::string> MemoryWorkbook::SheetNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, unused] : books_[active_].sheets) names.push_back(name);
+  return names;
+}
+
+void MemoryWorkbook::RenameSheet(std::string_view from, std::string_view to) {
+  CheckSheetName(to);
+  if (!SameName(from, to) && FindSheet(to)) throw HostError("a sheet is already named " + std::string(to));
+  for (auto& [name, unused] : book().sheets) {
+    if (!SameName(name, from)) continue;
+    std::map<std::pair<std::string, Cell>, Format> formats;
+    for (auto& [key, format] : book().formats)
+      formats[{key.first == platform::UpperAscii(from) ? platform::UpperAscii(to) : key.first, key.second}] = format;
+    book().formats = std::move(formats);
+    name = std::string(to);
+    return;
+  }
+  throw HostError("no sheet named " + std::string(from));
 }
 
 MemoryWorkbook::Sheet& MemoryWorkbook::SheetNamed(std::string_view name) {
@@ -122,10 +194,7 @@ bool MemoryWorkbook::HasSheet(std::string_view name) const {
 }
 
 void MemoryWorkbook::AddSheet(std::string_view name) {
-  if (name.empty() || platform::CharacterCount(name) > 31 || name.find_first_of(":\\/?*[]") != std::string_view::npos ||
-      name.front() == '\'' || name.back() == '\'') {
-    throw HostError("not a sheet name: " + std::string(name));
-  }
+  CheckSheetName(name);
   if (FindSheet(name)) throw HostError("a sheet is already named " + std::string(name));
   book().sheets.emplace_back(std::string(name), Sheet());
 }
@@ -158,11 +227,74 @@ void MemoryWorkbook::SetComputedValue(std::string_view sheet_name, Cell cell, co
 }
 
 void MemoryWorkbook::DefineName(std::string_view name, std::string_view refers_to) {
+  DefineNameIn(book(), name, refers_to);
+}
+
+void MemoryWorkbook::DefineNameIn(Book& book, std::string_view name, std::string_view refers_to) {
   if (!IsValidWorkbookName(name)) throw HostError("not a name: " + std::string(name));
   if (refers_to.empty() || refers_to.front() != '=') {
     throw HostError("the target of " + std::string(name) + " is no formula (it starts with =)");
   }
-  book().names[platform::UpperAscii(name)] = std::string(refers_to);
+  book.names[platform::UpperAscii(name)] = std::string(refers_to);
+  book.name_spellings[platform::UpperAscii(name)] = std::string(name);
+}
+
+std::vector<std::pair<std::string, std::string>> MemoryWorkbook::Names() const {
+  std::vector<std::pair<std::string, std::string>> names;
+  const Book& active = books_[active_];
+  for (const auto& [upper, target] : active.names) names.emplace_back(active.name_spellings.at(upper), target);
+  return names;
+}
+
+bool MemoryWorkbook::Bold(std::string_view sheet_name, Cell cell) {
+  SheetNamed(sheet_name);
+  const auto found = book().formats.find({platform::UpperAscii(sheet_name), cell});
+  return found != book().formats.end() && found->second.bold;
+}
+
+void MemoryWorkbook::SetBold(std::string_view sheet_name, Cell cell, bool bold) {
+  Check(cell);
+  SheetNamed(sheet_name);
+  book().formats[{platform::UpperAscii(sheet_name), cell}].bold = bold;
+}
+
+std::string MemoryWorkbook::NumberFormat(std::string_view sheet_name, Cell cell) {
+  SheetNamed(sheet_name);
+  const auto found = book().formats.find({platform::UpperAscii(sheet_name), cell});
+  return found == book().formats.end() ? std::string() : found->second.number_format;
+}
+
+void MemoryWorkbook::SetNumberFormat(std::string_view sheet_name, Cell cell, std::string_view format) {
+  Check(cell);
+  SheetNamed(sheet_name);
+  book().formats[{platform::UpperAscii(sheet_name), cell}].number_format = std::string(format);
+}
+
+void MemoryWorkbook::ForEachCell(std::string_view sheet_name, const std::function<void(const CellView&)>& visit) {
+  const Sheet& cells = SheetNamed(sheet_name);
+  const std::string upper = platform::UpperAscii(sheet_name);
+  const auto& formats = book().formats;
+  static const CellData kEmpty;
+  static const Format kPlain;
+  auto format = formats.lower_bound({upper, Cell{0, 0}});
+  auto data = cells.begin();
+  while (true) {
+    const bool more_formats = format != formats.end() && format->first.first == upper;
+    if (data == cells.end() && !more_formats) break;
+    Cell cell;
+    if (data != cells.end() && (!more_formats || data->first <= format->first.second)) {
+      cell = data->first;
+    } else {
+      cell = format->first.second;
+    }
+    const bool has_data = data != cells.end() && data->first == cell;
+    const bool has_format = more_formats && format->first.second == cell;
+    const CellData& content = has_data ? data->second : kEmpty;
+    const Format& look = has_format ? format->second : kPlain;
+    visit(CellView{cell, content.value, content.formula, look.bold, look.number_format});
+    if (has_data) ++data;
+    if (has_format) ++format;
+  }
 }
 
 void MemoryWorkbook::Check(Cell cell) {
@@ -326,7 +458,19 @@ platform::Variant MemoryWorkbook::Evaluate(std::string_view expression) {
 void MemoryWorkbook::NewWorkbook() {
   books_.emplace_back();
   books_.back().sheets.emplace_back("Sheet1", Sheet());
-  active_ = books_.size() - 1;
+  ActivateWorkbook(books_.size() - 1);
+}
+
+std::unique_ptr<AddedWorkbook> MemoryWorkbook::AddWorkbook(std::string_view first_sheet) {
+  CheckSheetName(first_sheet);
+  NewWorkbook();
+  books_.back().sheets.front().first = std::string(first_sheet);
+  return std::make_unique<Added>(*this, books_.size() - 1);
+}
+
+void MemoryWorkbook::ActivateWorkbook(size_t index) {
+  if (index >= books_.size()) throw HostError("no workbook " + std::to_string(index));
+  active_ = index;
   selection_ = Range{Cell{1, 1}, Cell{1, 1}};
   areas_ = {selection_};
   selection_is_cells_ = true;

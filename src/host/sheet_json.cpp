@@ -1,32 +1,30 @@
 // Workbooks as JSON; see sheet_json.h.
 #include "host/sheet_json.h"
 
-#include <cctype>
+#include <algorithm>
 
 #include "host/evaluator.h"
 
 namespace tallyx::host {
 namespace {
 
-constexpr std::string_view kFirstSheet = "Sheet1";
-
 void EnsureSheet(MemoryWorkbook& book, std::string_view sheet) {
   if (!book.HasSheet(sheet)) book.AddSheet(sheet);
 }
 
-// A sheet name as a formula writes it: quoted unless it is a plain word.
-std::string SheetPrefix(std::string_view sheet) {
-  bool plain = !sheet.empty() && !std::isdigit(static_cast<unsigned char>(sheet[0]));
-  for (char c : sheet) {
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) plain = false;
+// The sheet a key names: its own, or the active one.
+std::string SheetOf(MemoryWorkbook& book, const CellKey& key) {
+  return key.sheet.empty() ? book.SheetNames().front() : key.sheet;
+}
+
+nlohmann::json CellValueToJson(const platform::Variant& value) {
+  switch (value.type()) {
+    case platform::VariantType::kEmpty: return nullptr;
+    case platform::VariantType::kBoolean: return value.boolean();
+    case platform::VariantType::kText: return value.text();
+    case platform::VariantType::kError: return ErrorLiteralText(value.error());
+    default: return platform::AsDouble(value);
   }
-  if (plain) return std::string(sheet) + "!";
-  std::string quoted = "'";
-  for (char c : sheet) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'!";
 }
 
 }  // namespace
@@ -41,7 +39,7 @@ platform::Variant CellValueFromJson(const nlohmann::json& value) {
 
 std::optional<CellKey> ParseCellKey(std::string_view key) {
   const size_t bang = key.rfind('!');
-  CellKey result{std::string(kFirstSheet), {}};
+  CellKey result{std::string(), {}};
   if (bang != std::string_view::npos) {
     result.sheet = std::string(key.substr(0, bang));
     if (result.sheet.empty()) return std::nullopt;
@@ -56,8 +54,9 @@ std::optional<CellKey> ParseCellKey(std::string_view key) {
 void SetCellByKey(MemoryWorkbook& book, std::string_view key, const platform::Variant& value) {
   const auto parsed = ParseCellKey(key);
   if (!parsed) throw HostError("not a cell: " + std::string(key) + " (write B3 or Sheet2!B3)");
-  EnsureSheet(book, parsed->sheet);
-  book.SetValue(parsed->sheet, parsed->cell, value);
+  const std::string sheet = SheetOf(book, *parsed);
+  EnsureSheet(book, sheet);
+  book.SetValue(sheet, parsed->cell, value);
 }
 
 void DefineNameFromTarget(MemoryWorkbook& book, std::string_view name, std::string_view target) {
@@ -77,7 +76,7 @@ void DefineNameFromTarget(MemoryWorkbook& book, std::string_view name, std::stri
                     " is no reference (A1, Sheet2!B3) nor =formula: " + std::string(target));
   }
   std::string formula = "=";
-  if (!reference->sheet.empty()) formula += SheetPrefix(reference->sheet);
+  if (!reference->sheet.empty()) formula += QuotedSheetName(reference->sheet) + "!";
   formula += CellAddress(reference->cell);
   book.DefineName(name, formula);
 }
@@ -85,7 +84,17 @@ void DefineNameFromTarget(MemoryWorkbook& book, std::string_view name, std::stri
 void LoadSheetJson(const nlohmann::json& description, MemoryWorkbook& book) {
   if (!description.is_object()) throw HostError("a workbook is a JSON object with \"sheets\" and \"names\"");
   for (const auto& [key, unused] : description.items()) {
-    if (key != "sheets" && key != "names") throw HostError("unknown workbook entry \"" + key + "\"");
+    if (key != "sheets" && key != "names" && key != "active" && key != "build")
+      throw HostError("unknown workbook entry \"" + key + "\"");
+  }
+  if (description.contains("active")) {
+    if (!description["active"].is_string()) throw HostError("\"active\" is the name of the first sheet");
+    const std::string active = description["active"].get<std::string>();
+    try {
+      book.RenameSheet(book.SheetNames().front(), active);
+    } catch (const HostError& e) {
+      throw HostError(std::string("active sheet: ") + e.what());
+    }
   }
   if (description.contains("sheets")) {
     const auto& sheets = description["sheets"];
@@ -107,7 +116,16 @@ void LoadSheetJson(const nlohmann::json& description, MemoryWorkbook& book) {
             continue;
           }
           for (const auto& [field, unused] : cell.items()) {
-            if (field != "value" && field != "formula") throw HostError("unknown entry \"" + field + "\"");
+            if (field != "value" && field != "formula" && field != "bold" && field != "number_format")
+              throw HostError("unknown entry \"" + field + "\"");
+          }
+          if (cell.contains("bold")) {
+            if (!cell["bold"].is_boolean()) throw HostError("bold is true or false");
+            book.SetBold(sheet, *parsed, cell["bold"].get<bool>());
+          }
+          if (cell.contains("number_format")) {
+            if (!cell["number_format"].is_string()) throw HostError("a number format is a string");
+            book.SetNumberFormat(sheet, *parsed, cell["number_format"].get<std::string>());
           }
           if (cell.contains("formula")) {
             if (!cell["formula"].is_string()) throw HostError("a formula is a string");
@@ -130,6 +148,31 @@ void LoadSheetJson(const nlohmann::json& description, MemoryWorkbook& book) {
       DefineNameFromTarget(book, name, target.get<std::string>());
     }
   }
+}
+
+nlohmann::json SaveSheetJson(MemoryWorkbook& book) {
+  nlohmann::json sheets = nlohmann::json::object();
+  const std::vector<std::string> names = book.SheetNames();
+  for (const std::string& sheet : names) {
+    nlohmann::json cells = nlohmann::json::object();
+    book.ForEachCell(sheet, [&](const MemoryWorkbook::CellView& view) {
+      nlohmann::json cell = nlohmann::json::object();
+      if (!view.formula.empty()) cell["formula"] = view.formula;
+      if (!view.value.IsEmpty()) cell["value"] = CellValueToJson(view.value);
+      if (view.bold) cell["bold"] = true;
+      if (!view.number_format.empty()) cell["number_format"] = view.number_format;
+      std::string key = CellAddress(view.cell);
+      key.erase(std::remove(key.begin(), key.end(), '$'), key.end());
+      cells[key] = std::move(cell);
+    });
+    sheets[sheet] = std::move(cells);
+  }
+  nlohmann::json targets = nlohmann::json::object();
+  for (const auto& [name, refers_to] : book.Names()) {
+    const auto reference = ParseSheetReference(std::string_view(refers_to).substr(1));
+    targets[name] = reference ? refers_to.substr(1) : refers_to;
+  }
+  return {{"active", names.front()}, {"sheets", std::move(sheets)}, {"names", std::move(targets)}};
 }
 
 }  // namespace tallyx::host

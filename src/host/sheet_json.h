@@ -1,10 +1,14 @@
-// Workbooks written as JSON, for the command line's formula and list tools and their tests:
-//   {"sheets": {"Sheet1": {"A1": {"value": "C:\\Data", "formula": "=..."}, "B2": 12}},
+// Workbooks written as JSON, for the command line's formula, list and wizard tools and their tests:
+//   {"active": "Sheet1",
+//    "sheets": {"Sheet1": {"A1": {"value": "C:\\Data", "formula": "=..."}, "B2": 12,
+//                          "C3": {"formula": "=C1*2", "bold": true, "number_format": "0.00"}}},
 //    "names": {"Company": "A1", "Rate": "=0.15"}}
 // A cell is an object with a value, a formula or both (a formula cell's value is what Excel would have
-// computed), or a plain value. Values are JSON numbers, strings, booleans or null (empty). A name's target is
-// a reference ("A1", "Sheet2!B3", "'My Sheet'!B3" or "My Sheet!B3") or, after "=", a formula ("=0.15", "=\"MONTH 3\"").
-// Sheet names in keys are written unquoted; "Sheet1" always exists and is the active sheet.
+// computed), bold and a number format, or a plain value. Values are JSON numbers, strings, booleans or null
+// (empty). A name's target is a reference ("A1", "Sheet2!B3", "'My Sheet'!B3" or "My Sheet!B3") or, after
+// "=", a formula ("=0.15", "=\"MONTH 3\""). Sheet names in keys are written unquoted. "active" names the first
+// and active sheet ("Sheet1" when absent); cell keys without a sheet mean it. A "build" entry (the sheet
+// wizard's report of what it built) is kept for the reader and ignored here.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -22,7 +26,11 @@ void LoadSheetJson(const nlohmann::json& description, MemoryWorkbook& book);
 // A cell value: number, string, boolean or null. Throws HostError for anything else.
 platform::Variant CellValueFromJson(const nlohmann::json& value);
 
-// "B3" (on Sheet1) or "Sheet2!B3": the sheet is before the last "!", unquoted.
+// The active workbook as a workbook JSON (without "build"): LoadSheetJson of it gives the same cells,
+// formats and names.
+nlohmann::json SaveSheetJson(MemoryWorkbook& book);
+
+// "B3" (on the active sheet: `sheet` empty) or "Sheet2!B3": the sheet is before the last "!", unquoted.
 struct CellKey {
   std::string sheet;
   Cell cell;

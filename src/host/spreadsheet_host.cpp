@@ -12,6 +12,10 @@ constexpr int kMaxColumns = 16384;  // XFD
 
 void SpreadsheetHost::SelectCell(Cell) { throw HostError("this spreadsheet cannot select a cell"); }
 
+std::unique_ptr<AddedWorkbook> SpreadsheetHost::AddWorkbook() {
+  throw HostError("this spreadsheet cannot add a workbook");
+}
+
 void SpreadsheetHost::SetText(Cell cell, std::string_view text) {
   SetValue(cell, platform::Variant::Text("'" + std::string(text)));
 }
@@ -114,6 +118,23 @@ std::vector<std::vector<platform::Variant>> SpreadsheetHost::Values(Range range)
     for (int c = range.first.column; c <= range.last.column; ++c) row.push_back(Value({r, c}));
   }
   return rows;
+}
+
+std::string QuotedSheetName(std::string_view name) {
+  bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front()));
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.') plain = false;
+  if (plain) return std::string(name);
+  std::string quoted = "'";
+  for (char c : name) {
+    quoted += c;
+    if (c == '\'') quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string SheetCellReference(std::string_view sheet, Cell cell) {
+  return "=" + QuotedSheetName(sheet) + "!" + CellAddress(cell);
 }
 
 }  // namespace tallyx::host

@@ -1,11 +1,12 @@
 // The spreadsheet as the tools see it: the active cell, the selection, values and formulas of cells of the
 // active sheet, Evaluate, the calculation mode, a new workbook and replacing text in formulas. Two
 // implementations: Excel's Application object (the add-in) and an in-memory workbook (tests, the command
-// line).
+// line). AddWorkbook gives a tool that writes a new report a handle on a workbook of its own.
 //
 // Rows and columns count from 1. Methods throw HostError when the spreadsheet refuses or cannot answer.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,47 @@ inline constexpr int32_t kErrorRef = 2023;
 inline constexpr int32_t kErrorName = 2029;
 inline constexpr int32_t kErrorNum = 2036;
 inline constexpr int32_t kErrorNA = 2042;
+
+// The spreadsheet refused a formula (its syntax, a reference outside the sheet); what() is the spreadsheet's
+// own text, which a tool may show in the cell instead.
+class FormulaRefused : public HostError {
+ public:
+  using HostError::HostError;
+};
+
+// A handle on a workbook that AddWorkbook added, bound to that workbook's first worksheet. Every call goes to
+// that sheet and that workbook whatever workbook the user makes active meanwhile (in Excel each workbook has
+// its own window, and a modal tool window disables only its owner). Methods throw HostError when the
+// spreadsheet refuses or the workbook was closed; SetFormula throws FormulaRefused for a formula it refuses,
+// and the cell is then left as it was.
+//
+// A tool (the sheet wizard) uses it as: AddWorkbook() when the command starts; SheetName() for the names'
+// references; the cell writes; AddName; AutoFitColumns; Calculate() when the mode is manual; Activate() last.
+class AddedWorkbook {
+ public:
+  virtual ~AddedWorkbook() = default;
+
+  // The first worksheet's real name: "Sheet1", or "Feuil1" in a French Excel, or what a user's default
+  // workbook template calls it.
+  virtual std::string SheetName() = 0;
+  // A text constant, whatever it looks like ("=x", "-Sales", "0010" stay texts).
+  virtual void SetText(Cell cell, std::string_view text) = 0;
+  virtual void SetNumber(Cell cell, double number) = 0;
+  // A formula in English with A1 references, starting with "=".
+  virtual void SetFormula(Cell cell, std::string_view formula) = 0;
+  virtual void SetEmpty(Cell cell) = 0;
+  virtual void SetBold(Cell cell, bool bold) = 0;
+  // Excel's number format code, such as "0.00".
+  virtual void SetNumberFormat(Cell cell, std::string_view format) = 0;
+  // A workbook name and its reference as a formula ("=Sheet1!$C$1", "='Feuil 1'!$C$1"); redefining replaces.
+  virtual void AddName(std::string_view name, std::string_view refers_to) = 0;
+  // Fits the widths of the sheet columns first..last (1 is A) to their contents.
+  virtual void AutoFitColumns(int first, int last) = 0;
+  // Calculates the sheet once (a workbook under manual calculation shows no figures otherwise).
+  virtual void Calculate() = 0;
+  // Makes the workbook the active one.
+  virtual void Activate() = 0;
+};
 
 class SpreadsheetHost {
  public:
@@ -91,6 +133,8 @@ class SpreadsheetHost {
 
   // Adds a workbook, which becomes the active one, with A1 of its first sheet active.
   virtual void NewWorkbook() = 0;
+  // Adds a workbook as NewWorkbook does and gives a handle on it. HostError from a host that cannot.
+  virtual std::unique_ptr<AddedWorkbook> AddWorkbook();
   // Replaces `what` (any case) by `replacement` in the formulas and constants of the active sheet.
   virtual void Replace(std::string_view what, std::string_view replacement) = 0;
 };
@@ -105,5 +149,11 @@ std::string RangeAddress(Range range);
 std::optional<Range> ParseRangeAddress(std::string_view address);
 // The cells that `a` and `b` share; none when they share none.
 std::optional<Range> Intersect(Range a, Range b);
+
+// A sheet name as a reference writes it: as it stands when it is letters, digits, "_" and "." and does not
+// start with a digit; else in apostrophes with each apostrophe doubled ("'Feuil 1'", "'Bob''s'").
+std::string QuotedSheetName(std::string_view name);
+// "=Sheet1!$C$1", "='Feuil 1'!$C$1": the formula a workbook name refers to for a cell of a sheet.
+std::string SheetCellReference(std::string_view sheet, Cell cell);
 
 }  // namespace tallyx::host

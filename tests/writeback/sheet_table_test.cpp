@@ -6,11 +6,11 @@
 #include <array>
 #include <fstream>
 
+#include "host/manual_calculation.h"
 #include "host/memory_workbook.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"
 #include "support/variants.h"
-#include "writeback/calculation_guard.h"
 #include "writeback/import_file.h"
 #include "writeback/rows_file.h"
 
@@ -141,7 +141,7 @@ TEST(CalculationGuardTest, RestoresTheModeFoundOnEveryWayOut) {
   host::MemoryWorkbook book;
   book.SetCalculation(host::Calculation::kSemiAutomatic);
   try {
-    ManualCalculation guard(book);
+    host::ManualCalculation guard(book);
     EXPECT_EQ(book.GetCalculation(), host::Calculation::kManual);
     throw std::runtime_error("stop");
   } catch (const std::runtime_error&) {

@@ -21,8 +21,8 @@
 #include "addin/kits/window.h"
 #include "dialogs/grid_model.h"
 #include "dialogs/message_box.h"
+#include "host/manual_calculation.h"
 #include "host/spreadsheet_host.h"
-#include "writeback/calculation_guard.h"
 #include "writeback/writeback_model.h"
 
 namespace tallyx::addin {
@@ -118,7 +118,7 @@ class WriteBackWindow : public Window {
 
   Frame frame_;
   // Manual calculation while the window is open: the mode found is restored, errors ignored.
-  std::optional<writeback::ManualCalculation> calculation_;
+  std::optional<host::ManualCalculation> calculation_;
   std::optional<kits::WaitCursor> wait_;  // from the first status or progress of a command to its end
   HFONT banner_font_ = nullptr;
   int progress_maximum_ = -1;

@@ -1,16 +1,16 @@
-// The manual-calculation guard; see calculation_guard.h.
-#include "writeback/calculation_guard.h"
+// The manual-calculation guard; see manual_calculation.h.
+#include "host/manual_calculation.h"
 
-namespace tallyx::writeback {
+namespace tallyx::host {
 
-ManualCalculation::ManualCalculation(host::SpreadsheetHost& host) noexcept : host_(host) {
+ManualCalculation::ManualCalculation(SpreadsheetHost& host) noexcept : host_(host) {
   try {
     found_ = host_.GetCalculation();
   } catch (...) {
     return;
   }
   try {
-    host_.SetCalculation(host::Calculation::kManual);
+    host_.SetCalculation(Calculation::kManual);
   } catch (...) {
     // The workbook keeps calculating; the window works all the same, only slower.
   }
@@ -25,4 +25,4 @@ ManualCalculation::~ManualCalculation() {
   }
 }
 
-}  // namespace tallyx::writeback
+}  // namespace tallyx::host
