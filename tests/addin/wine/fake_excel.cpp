@@ -1,6 +1,7 @@
 // The shared Excel stand-in; see fake_excel.h.
 #include "fake_excel.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "addin/kits/com_variant.h"
@@ -163,8 +164,10 @@ FakeExcel::FakeExcel() : application_(addin::ComPtr<ScriptObject>::Adopt(new Scr
     ScriptObject* books = Counted(static_cast<long>(workbooks.size()));
     books->On(L"Add", [this](WORD, const Args&, VARIANT* added) {
       ++workbooks_added;
-      workbooks.push_back(
-          {L"Book" + std::to_wstring(workbooks.size() + 1), {FakeSheet{added_sheet_name, {}, {}, 0, std::nullopt}}, {}, 0});
+      workbooks.push_back({L"Book" + std::to_wstring(workbooks.size() + 1),
+                           {FakeSheet{added_sheet_name, {}, {}, 0, std::nullopt}},
+                           {},
+                           0});
       active = workbooks.size() - 1;
       active_cell = {1, 1};
       selection = {{{1, 1}, {1, 1}}};
@@ -372,6 +375,11 @@ ScriptObject* FakeExcel::MakeRange(FakeSheet* sheet, host::Range range) {
   object->On(L"Formula", [this, sheet, rows, columns, each, answer](WORD flags, const Args& args, VARIANT* r) {
     if (IsPut(flags)) {
       const std::wstring text = TextArg(args, args.size() - 1);
+      // As Excel, a formula it cannot read is refused, and the cell keeps what it held.
+      if (!text.empty() && text[0] == L'=' &&
+          std::count(text.begin(), text.end(), L'(') != std::count(text.begin(), text.end(), L')')) {
+        return DISP_E_EXCEPTION;
+      }
       each([&](host::Cell cell) {
         FakeCell& target = sheet->cells[cell];
         if (!text.empty() && text[0] == L'=') {

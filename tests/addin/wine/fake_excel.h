@@ -4,7 +4,8 @@
 // (the active cell, the selection, cells) and checks what the add-in did to it.
 //
 // Entry rules, as Excel's: a text put as Value behind an apostrophe is that text without it (marked quoted);
-// any other text starting with "=" becomes a formula; a Formula that does not start with "=" is a Value.
+// any other text starting with "=" becomes a formula; a Formula that does not start with "=" is a Value. A
+// formula whose parentheses do not pair is refused, as Excel refuses a formula it cannot read.
 #pragma once
 
 #include <windows.h>

@@ -417,6 +417,43 @@ void TestExcelHost() {
   CHECK(excel.full_calculations == 1);
   host.NewWorkbook();
   CHECK(excel.workbooks_added == 1 && excel.workbooks.size() == 2 && excel.active == 1);
+  // A handle on an added workbook writes into that workbook's first sheet whatever workbook is active, texts
+  // as texts and formulas through Formula; a refused formula leaves its cell and says why.
+  excel.added_sheet_name = L"Feuil 1";
+  const auto added = host.AddWorkbook();
+  const size_t index = excel.workbooks.size() - 1;
+  const size_t other_cells = excel.workbooks[0].sheets.front().cells.size();
+  excel.Activate(0);
+  CHECK(added->SheetName() == "Feuil 1");
+  added->SetText({1, 2}, "=HYPERLINK(\"http://x/\")");
+  added->SetText({2, 2}, "0010");
+  added->SetNumber({1, 6}, 12);
+  added->SetFormula({3, 2}, "=CompanyDetails(Company,\"Name\")");
+  added->SetBold({3, 2}, true);
+  added->SetNumberFormat({4, 5}, "0.00");
+  added->AddName("Company", "='Feuil 1'!$C$1");
+  added->AutoFitColumns(2, 16);
+  added->Calculate();
+  bool formula_refused = false;
+  try {
+    added->SetFormula({5, 2}, "=SUM(C1:C4");
+  } catch (const tallyx::host::FormulaRefused& e) {
+    formula_refused = std::string(e.what()) == "The stand-in refused";
+  }
+  CHECK(formula_refused);
+  tallyx::testing::FakeSheet& sheet = excel.workbooks[index].sheets.front();
+  CHECK(sheet.At("B1").value == Variant::Text("=HYPERLINK(\"http://x/\")") && sheet.At("B1").formula.empty());
+  CHECK(sheet.At("B2").value == Variant::Text("0010") && sheet.At("B2").quoted);
+  CHECK(sheet.At("F1").value == Variant::Double(12));
+  CHECK(sheet.At("B3").formula == L"=CompanyDetails(Company,\"Name\")" && sheet.At("B3").bold);
+  CHECK(sheet.At("E4").number_format == L"0.00");
+  CHECK(sheet.Find("B5") == nullptr);
+  CHECK(excel.workbooks[index].names.size() == 1 && excel.workbooks[index].names[0].second == L"='Feuil 1'!$C$1");
+  CHECK(sheet.autofitted == std::vector<std::wstring>{L"B:P"} && sheet.calculations == 1);
+  CHECK(excel.active == 0 && excel.workbooks[0].sheets.front().cells.size() == other_cells);
+  added->Activate();
+  CHECK(excel.active == index);
+
   host.Replace("'C:\\Addin\\tallyx32.dll'!", "");
   CHECK(excel.replace_args == (std::vector<std::wstring>{L"'C:\\Addin\\tallyx32.dll'!", L"", L"2"}));
 
