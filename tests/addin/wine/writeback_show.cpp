@@ -24,10 +24,11 @@
 #include "addin/windows/price_load_window.h"
 #include "btrieve/win32/wbtrv32_loader.h"
 #include "checks.h"
+#include "fake_excel.h"
 #include "host/spreadsheet_host.h"
 #include "pastel/session.h"
 #include "platform/win32/registry_settings.h"
-#include "fake_excel.h"
+#include "shown_windows.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ using tallyx::addin::ComPtr;
 using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
 using tallyx::platform::Variant;
+using tallyx::testing::ClassOf;
 using tallyx::testing::FakeExcel;
+using tallyx::testing::TitleOf;
 using Table = std::vector<std::vector<Variant>>;
 
 constexpr char kScratchKey[] = "Software\\Orvane\\TallyxWineWriteback";
@@ -89,35 +92,8 @@ void Note(const std::string& what) {
   std::fflush(stdout);
 }
 
-std::wstring ClassOf(HWND window) {
-  wchar_t name[128] = L"";
-  GetClassNameW(window, name, 128);
-  return name;
-}
-
-std::wstring TitleOf(HWND window) {
-  wchar_t title[256] = L"";
-  GetWindowTextW(window, title, 256);
-  return title;
-}
-
-BOOL CALLBACK CollectShown(HWND window, LPARAM data) {
-  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> Shown() {
-  std::vector<HWND> windows;
-  EnumThreadWindows(g_main_thread, &CollectShown, reinterpret_cast<LPARAM>(&windows));
-  return windows;
-}
-
-HWND FindShown(const wchar_t* class_name) {
-  for (HWND window : Shown()) {
-    if (ClassOf(window) == class_name) return window;
-  }
-  return nullptr;
-}
+std::vector<HWND> Shown() { return tallyx::testing::Shown(g_main_thread); }
+HWND FindShown(const wchar_t* class_name) { return tallyx::testing::FindShown(g_main_thread, class_name); }
 
 // Waits for the form, reports READY, waits for the screenshot, then either creates the batch (answering
 // what comes up) or closes the form.
