@@ -170,7 +170,19 @@ void Watch(FakeExcel* excel, const std::wstring& company) {
   excel->Activate(0);
   ClickLater(wizard, TfrmTallyxWizard::kFinishId);
   Answer("empty workbook");
-  Answer("final message");
+  // Then the build: the error list of its notes, if any, and the final message, until the wizard closes.
+  for (int i = 0; i < 600 && IsWindow(wizard) && IsWindowVisible(wizard); ++i) {
+    if (HWND list = tallyx::testing::FindShown(g_main_thread, L"TallyxErrorList")) {
+      Note("error list");
+      PostMessageW(list, WM_CLOSE, 0, 0);
+      WaitGone(list);
+    } else if (HWND message = tallyx::testing::FindShown(g_main_thread, L"#32770")) {
+      Note("answered: final message");
+      SendMessageW(message, kClickButton, IDOK, 0);
+      WaitGone(message);
+    }
+    Sleep(100);
+  }
 }
 
 // A sheet JSON with the values of formula cells dropped (a spreadsheet computes them; they are not written).
@@ -216,7 +228,7 @@ int wmain(int argc, wchar_t** argv) {
     rows = wizard.model().rows();
     folder = wizard.model().folder;
   }
-  CHECK(Noted("answered: empty workbook"));
+  CHECK(Noted("answered: empty workbook") && Noted("answered: final message"));
   for (const char* dialog : {"column-info", "column-period", "column-budget", "column-variance", "column-percent",
                              "row-accounts", "row-category", "row-sums", "row-calc", "row-skip", "row-balance"}) {
     CHECK(Noted(std::string("dialog: ") + dialog));
