@@ -329,28 +329,28 @@ void TfrmTallyxWizard::FillRows(std::optional<size_t> select) {
 
 void TfrmTallyxWizard::ShowColumnEditor() {
   const std::optional<size_t> line = SelectedLine(column_grid_);
-  filling_ = true;
-  kits::SelectComboBoxEntry(Control(kColumnTypeId),
-                            line ? std::optional<size_t>(model_.columns()[*line].type - 1) : std::nullopt);
-  SetControlText(kColumnValueId, line ? Utf16(model_.columns()[*line].value) : L"");
-  filling_ = false;
-  const bool options = line && wizard::ColumnHasOptions(model_.columns()[*line].type);
-  EnableControl(kColumnTypeId, line.has_value());
-  EnableControl(kColumnOptionsId, options);
-  EnableControl(kDeleteColumnId, line.has_value());
+  const wizard::ColumnDefinition* column = line ? &model_.columns()[*line] : nullptr;
+  ShowEditor({kColumnTypeId, kColumnValueId, kColumnOptionsId, kDeleteColumnId}, column ? column->type : 0,
+             column ? column->value : std::string(), column && wizard::ColumnHasOptions(column->type));
 }
 
 void TfrmTallyxWizard::ShowRowEditor() {
   const std::optional<size_t> line = SelectedLine(row_grid_);
+  const wizard::RowDefinition* row = line ? &model_.rows()[*line] : nullptr;
+  ShowEditor({kRowTypeId, kRowDetailsId, kRowOptionsId, kDeleteRowId}, row ? row->type : 0,
+             row ? row->details : std::string(), row && wizard::RowHasOptions(row->type));
+}
+
+// `type` 0: no line is selected.
+void TfrmTallyxWizard::ShowEditor(const Editor& editor, int type, const std::string& text, bool options) {
   filling_ = true;
-  kits::SelectComboBoxEntry(Control(kRowTypeId),
-                            line ? std::optional<size_t>(model_.rows()[*line].type - 1) : std::nullopt);
-  SetControlText(kRowDetailsId, line ? Utf16(model_.rows()[*line].details) : L"");
+  kits::SelectComboBoxEntry(Control(editor.type),
+                            type > 0 ? std::optional<size_t>(static_cast<size_t>(type - 1)) : std::nullopt);
+  SetControlText(editor.text, Utf16(text));
   filling_ = false;
-  const bool options = line && wizard::RowHasOptions(model_.rows()[*line].type);
-  EnableControl(kRowTypeId, line.has_value());
-  EnableControl(kRowOptionsId, options);
-  EnableControl(kDeleteRowId, line.has_value());
+  EnableControl(editor.type, type > 0);
+  EnableControl(editor.options, options);
+  EnableControl(editor.remove, type > 0);
 }
 
 void TfrmTallyxWizard::EditColumnOptions() {

@@ -94,6 +94,11 @@ class TfrmTallyxWizard final : public Window {
   void FillRows(std::optional<size_t> select);
   void ShowColumnEditor();
   void ShowRowEditor();
+  // The controls of the editor row of page 3 or 4.
+  struct Editor {
+    int type, text, options, remove;
+  };
+  void ShowEditor(const Editor& editor, int type, const std::string& text, bool options);
   std::optional<size_t> SelectedLine(kits::GridView& grid) const;
   void EditColumnOptions();
   void EditRowOptions();
