@@ -380,7 +380,10 @@ void TfrmTallyxWizard::EditRowOptions() {
   FillRows(*line);
 }
 
-void TfrmTallyxWizard::ReadFolder() { model_.folder = Utf8(folder_.Text()); }
+// Only page 2 shows the folder: elsewhere the field holds what the model has since normalised.
+void TfrmTallyxWizard::ReadFolder() {
+  if (model_.page() == Page::kData) model_.folder = Utf8(folder_.Text());
+}
 
 bool TfrmTallyxWizard::OnCommand(int id, int code, HWND) {
   // Focusing the Value X or Details field opens its option dialog, as pressing its button does.

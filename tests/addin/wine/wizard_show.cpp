@@ -234,7 +234,7 @@ int wmain(int argc, wchar_t** argv) {
     CHECK(Noted(std::string("dialog: ") + dialog));
   }
   CHECK(columns.size() == 3 && rows.size() == 21);
-  CHECK(folder == Utf8(company) + "\\" || folder == Utf8(company));
+  CHECK(folder == Utf8(company) + "\\");  // with the separator added on leaving page 2
 
   // What the wizard wrote, against the same definitions planned and played on an in-memory workbook.
   const tallyx::testing::FakeWorkbook& added = excel.workbooks.at(1);
