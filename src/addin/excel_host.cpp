@@ -2,6 +2,7 @@
 #include "addin/excel_host.h"
 
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -88,6 +89,78 @@ std::string FormulaText(const VARIANT& value) {
     return {};
   }
 }
+
+// The workbook Workbooks.Add gave and its first worksheet, held so that every write goes there whatever
+// workbook the user activates meanwhile. Texts go in as Value behind an apostrophe, so that Excel never reads
+// one as a formula, a number or a date; formulas through Formula, in English with A1 references.
+class ExcelAddedWorkbook final : public host::AddedWorkbook {
+ public:
+  ExcelAddedWorkbook(ComPtr<IDispatch> workbook, ComPtr<IDispatch> sheet)
+      : workbook_(std::move(workbook)), sheet_(std::move(sheet)) {}
+
+  std::string SheetName() override {
+    return platform::AsText(FromComVariant(Call(sheet_.get(), L"Name", DISPATCH_PROPERTYGET).get()));
+  }
+  void SetText(host::Cell cell, std::string_view text) override {
+    Call(At(cell).get(), L"Value", DISPATCH_PROPERTYPUT, {Text("'" + std::string(text)).get()});
+  }
+  void SetNumber(host::Cell cell, double number) override {
+    ScopedVariant value;
+    ToComVariant(platform::Variant::Double(number), value.Receive());
+    Call(At(cell).get(), L"Value", DISPATCH_PROPERTYPUT, {value.get()});
+  }
+  // Excel refuses a formula it cannot read with an exception; its text goes to the caller, which may show it.
+  void SetFormula(host::Cell cell, std::string_view formula) override {
+    const ComPtr<IDispatch> range = At(cell);
+    std::wstring description;
+    const HRESULT hr =
+        CallByName(range.get(), L"Formula", DISPATCH_PROPERTYPUT, {Text(formula).get()}, nullptr, &description);
+    if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+    if (FAILED(hr)) {
+      throw host::FormulaRefused(description.empty() ? "Excel refused the formula " + std::string(formula)
+                                                     : Utf8(description));
+    }
+  }
+  void SetEmpty(host::Cell cell) override {
+    Call(At(cell).get(), L"Value", DISPATCH_PROPERTYPUT, {ScopedVariant().get()});
+  }
+  void SetBold(host::Cell cell, bool bold) override {
+    Call(MemberObject(At(cell).get(), L"Font").get(), L"Bold", DISPATCH_PROPERTYPUT, {ScopedVariant::Bool(bold).get()});
+  }
+  void SetNumberFormat(host::Cell cell, std::string_view format) override {
+    Call(At(cell).get(), L"NumberFormat", DISPATCH_PROPERTYPUT, {Text(format).get()});
+  }
+  void AddName(std::string_view name, std::string_view refers_to) override {
+    Call(MemberObject(workbook_.get(), L"Names").get(), L"Add", DISPATCH_METHOD,
+         {Text(name).get(), Text(refers_to).get()});
+  }
+  void AutoFitColumns(int first, int last) override {
+    // "$B$1:$P$1" names the columns; only the letters go into Columns("B:P").
+    const auto letters = [](int column) {
+      const std::string address = host::CellAddress({1, column});
+      return address.substr(1, address.find('$', 1) - 1);
+    };
+    const ComPtr<IDispatch> columns = Call(sheet_.get(), L"Columns", DISPATCH_PROPERTYGET | DISPATCH_METHOD,
+                                           {Text(letters(first) + ":" + letters(last)).get()})
+                                          .Dispatch();
+    if (!columns) throw HostError("Excel gave no columns to fit");
+    Call(columns.get(), L"AutoFit", DISPATCH_METHOD);
+  }
+  void Calculate() override { Call(sheet_.get(), L"Calculate", DISPATCH_METHOD); }
+  void Activate() override { Call(workbook_.get(), L"Activate", DISPATCH_METHOD); }
+
+ private:
+  ComPtr<IDispatch> At(host::Cell cell) {
+    const std::string address = host::CellAddress(cell);
+    ComPtr<IDispatch> range =
+        Call(sheet_.get(), L"Range", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {Text(address).get()}).Dispatch();
+    if (!range) throw HostError("Excel gave no cell " + address);
+    return range;
+  }
+
+  ComPtr<IDispatch> workbook_;
+  ComPtr<IDispatch> sheet_;
+};
 
 }  // namespace
 
@@ -240,6 +313,17 @@ void ExcelHost::SetCalculation(host::Calculation mode) {
 void ExcelHost::CalculateFull() { Call(application_.get(), L"CalculateFull", DISPATCH_METHOD); }
 
 void ExcelHost::NewWorkbook() { Call(MemberObject(application_.get(), L"Workbooks").get(), L"Add", DISPATCH_METHOD); }
+
+std::unique_ptr<host::AddedWorkbook> ExcelHost::AddWorkbook() {
+  ComPtr<IDispatch> workbook =
+      Call(MemberObject(application_.get(), L"Workbooks").get(), L"Add", DISPATCH_METHOD).Dispatch();
+  if (!workbook) throw HostError("Excel gave no workbook from Workbooks.Add");
+  ComPtr<IDispatch> sheet =
+      Call(workbook.get(), L"Worksheets", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {ScopedVariant::Long(1).get()})
+          .Dispatch();
+  if (!sheet) throw HostError("Excel gave no first worksheet of the added workbook");
+  return std::make_unique<ExcelAddedWorkbook>(std::move(workbook), std::move(sheet));
+}
 
 void ExcelHost::Replace(std::string_view what, std::string_view replacement) {
   const ComPtr<IDispatch> cells = MemberObject(MemberObject(application_.get(), L"ActiveSheet").get(), L"Cells");

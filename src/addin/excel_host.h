@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <memory>
+
 #include "addin/kits/com.h"
 #include "host/spreadsheet_host.h"
 
@@ -34,6 +36,8 @@ class ExcelHost final : public host::SpreadsheetHost {
   void SetCalculation(host::Calculation mode) override;
   void CalculateFull() override;
   void NewWorkbook() override;
+  // Keeps the Workbook that Workbooks.Add gives and its Worksheets(1).
+  std::unique_ptr<host::AddedWorkbook> AddWorkbook() override;
   void Replace(std::string_view what, std::string_view replacement) override;
 
  private:

@@ -106,6 +106,10 @@ void FolderField::SetText(const std::wstring& folder) {
 }
 
 void FolderField::Browse() {
+  if (on_browse) {
+    on_browse();
+    return;
+  }
   const std::optional<std::wstring> chosen = PickFolder(GetAncestor(hwnd(), GA_ROOT), title_, Text());
   if (!chosen) return;
   SetText(*chosen);

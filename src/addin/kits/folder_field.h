@@ -29,7 +29,7 @@ class FolderField : public Window {
 
   std::wstring Text() const;
   void SetText(const std::wstring& folder);
-  void Browse();  // as a click on the button
+  void Browse();  // as a click on the button: on_browse when set, else the folder picker
 
   HWND edit() const { return Control(kEditId); }
   HWND button() const { return Control(kButtonId); }
@@ -37,6 +37,9 @@ class FolderField : public Window {
 
   // The text after the user picked a folder or left the edit box having changed it.
   std::function<void(const std::wstring&)> on_changed;
+  // Replaces the folder picker, for a tool that finds the folder another way (a file dialog for a file in
+  // it); it sets the text itself.
+  std::function<void()> on_browse;
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l) override;

@@ -276,6 +276,7 @@ void GridView::OnItemChanged(const NMLISTVIEW* change) {
   const dialogs::RowId row = model_.RowAt(static_cast<size_t>(change->iItem));
   if (changed & LVIS_SELECTED) model_.Select(row, (change->uNewState & LVIS_SELECTED) != 0);
   if ((changed & LVIS_FOCUSED) && (change->uNewState & LVIS_FOCUSED)) model_.SetFocused(row);
+  if ((changed & LVIS_SELECTED) && (change->uNewState & LVIS_SELECTED) && on_selection_changed) on_selection_changed();
 }
 
 void GridView::OnKey(WORD key) {

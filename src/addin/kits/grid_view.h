@@ -53,6 +53,8 @@ class GridView : public Window {
   // Called on Enter or a double click on a row, and after the user changed check marks.
   std::function<void(dialogs::RowId)> on_activate;
   std::function<void()> on_checks_changed;
+  // Called after the user changed which row is selected (not when the tool changed it).
+  std::function<void()> on_selection_changed;
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM w, LPARAM l) override;

@@ -53,6 +53,17 @@ struct WindowSpec {
     return shape;
   }
 
+  // A modal dialog frame around a client area of the given size, owned by `owner`.
+  static WindowSpec DialogAround(const wchar_t* class_name, std::wstring title, int client_width, int client_height,
+                                 HWND owner) {
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    RECT outer{0, 0, client_width, client_height};
+    AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
+    WindowSpec shape = Dialog(class_name, std::move(title), outer.right - outer.left, outer.bottom - outer.top, style);
+    shape.parent = owner;
+    return shape;
+  }
+
   // A visible child of `parent` (a kit holding controls of its own) with control id `id` over `area`.
   static WindowSpec Child(const wchar_t* class_name, HWND parent, int id, const RECT& area, DWORD extra_style = 0) {
     WindowSpec shape;

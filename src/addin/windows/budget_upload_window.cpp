@@ -44,7 +44,7 @@ void TfrmBudget::OnButton(int index) {
     if (pick < 0) return;
     set = pick == 0 ? writeback::BudgetSet::kThisYear : writeback::BudgetSet::kNextYear;
     path = AskSavePath("Select Budget File name", model_.data_folder, "TallyxBudget.txt",
-                       L"Text Files\0*.txt\0All Files\0*.*\0");
+                       "Text Files|*.txt|All Files|*.*");
     if (path.empty()) return;
   }
   Finish(model_.CreateImportFile(path, set), false);

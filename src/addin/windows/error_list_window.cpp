@@ -2,12 +2,11 @@
 // and menu that page, save and close the list.
 #include "addin/windows/error_list_window.h"
 
-#include <commdlg.h>
-
 #include <string>
 
 #include "addin/kits/com_variant.h"
 #include "addin/kits/dll_module.h"
+#include "addin/kits/file_dialog.h"
 #include "addin/kits/html_view.h"
 #include "addin/kits/modal_window.h"
 #include "addin/kits/task_dialog.h"
@@ -74,22 +73,9 @@ void TorvErrorFrm::OnPaint(HDC dc, const PAINTSTRUCT&) {
 }
 
 void TorvErrorFrm::Save() {
-  std::wstring filter = Utf16(model_.SaveFilter());
-  for (wchar_t& c : filter) {
-    if (c == L'|') c = L'\0';
-  }
-  filter.push_back(L'\0');
-  wchar_t file[MAX_PATH * 4] = L"";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = hwnd();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = ARRAYSIZE(file);
-  ofn.lpstrTitle = L"Save Error List";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&ofn)) return;
-  const std::string path = model_.SaveFileName(Utf8(file));
+  const auto chosen = kits::AskSaveFile(hwnd(), {"Save Error List", model_.SaveFilter(), {}, {}, {}, true});
+  if (!chosen) return;
+  const std::string path = model_.SaveFileName(chosen->path);
   if (!model_.SaveTo(path)) {
     TaskMessageDlg(L"", L"The error list could not be saved", Utf16(path), dialogs::DefaultButton::kNone,
                    dialogs::MessageIcon::kError, dialogs::MessageButtons::kOk);

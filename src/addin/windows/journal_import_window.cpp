@@ -118,7 +118,7 @@ void TfrmLoadJournal::OnButton(int index) {
     std::string path;
     if (!platform::IsBlankText(model_.data_folder)) {
       path = AskSavePath("Import filename to Create", model_.data_folder, "Tallyx05gl.txt",
-                         L"CSV Files\0*.txt\0All Files\0*.*\0");
+                         "CSV Files|*.txt|All Files|*.*");
       if (path.empty()) return;
     }
     outcome = model_.CreateImportFile(path);

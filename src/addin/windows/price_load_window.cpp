@@ -31,7 +31,7 @@ void TfrmLoadPrice::OnButton(int index) {
   std::string path;
   if (!platform::IsBlankText(model_.data_folder)) {
     path = AskSavePath("Select Inventory Price File name", model_.data_folder, "InventoryPrice.txt",
-                       L"Text Files\0*.txt\0All Files\0*.*\0");
+                       "Text Files|*.txt|All Files|*.*");
     if (path.empty()) return;
   }
   Finish(model_.CreateImportFile(path), false);

@@ -1,10 +1,9 @@
 // The transactions window's commands; see transactions_commands.h.
 #include "addin/windows/transactions_commands.h"
 
-#include <commdlg.h>
-
 #include <string>
 
+#include "addin/kits/file_dialog.h"
 #include "addin/windows/layout_editor_window.h"
 #include "addin/windows/plan_printer.h"
 #include "platform/path.h"
@@ -21,26 +20,12 @@ using platform::Utf16;
 using platform::Utf8;
 
 void ExportTransactions(TfrmTransact& window, dialogs::Ui& ui) {
-  std::wstring filter = Utf16(views::kExportFilter);
-  for (wchar_t& c : filter) {
-    if (c == L'|') c = L'\0';
-  }
-  filter.push_back(L'\0');
-  const std::wstring title = Utf16(views::kExportDialogTitle);
-  wchar_t file[MAX_PATH * 4] = L"";
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = window.hwnd();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = ARRAYSIZE(file);
-  ofn.lpstrTitle = title.c_str();
   // The replace question is asked below, once the filter's extension is on the name.
-  ofn.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  if (!GetSaveFileNameW(&ofn)) return;
-  const views::ExportFormat format = views::FormatOfFilter(static_cast<int>(ofn.nFilterIndex));
-  const std::string path = views::WithExportExtension(Utf8(file), format);
+  const auto chosen =
+      kits::AskSaveFile(window.hwnd(), {views::kExportDialogTitle, views::kExportFilter, {}, {}, {}, false});
+  if (!chosen) return;
+  const views::ExportFormat format = views::FormatOfFilter(chosen->filter_index);
+  const std::string path = views::WithExportExtension(chosen->path, format);
   if (platform::FileExists(path)) {
     dialogs::MessageRequest ask;
     ask.title = views::kExportDialogTitle;

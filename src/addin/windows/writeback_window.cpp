@@ -1,9 +1,8 @@
 // The frame shared by the write-back windows: see writeback_window.h.
 #include "addin/windows/writeback_window.h"
 
-#include <commdlg.h>
-
 #include "addin/kits/com_variant.h"
+#include "addin/kits/file_dialog.h"
 #include "addin/kits/html_dialog.h"
 #include "addin/kits/html_view.h"
 #include "addin/kits/modal_window.h"
@@ -177,22 +176,10 @@ void WriteBackWindow::ShowErrors(const std::vector<std::string>& errors) {
 }
 
 std::string WriteBackWindow::AskSavePath(const std::string& title, const std::string& folder,
-                                         const std::string& file_name, const wchar_t* filter) {
-  std::wstring buffer = Utf16(file_name);
-  buffer.resize(MAX_PATH * 4, L'\0');
-  const std::wstring start = Utf16(folder), heading = Utf16(title);
-  OPENFILENAMEW request{};
-  request.lStructSize = sizeof(request);
-  request.hwndOwner = hwnd();
-  request.lpstrFilter = filter;
-  request.lpstrFile = buffer.data();
-  request.nMaxFile = static_cast<DWORD>(buffer.size());
-  request.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
-  request.lpstrTitle = heading.c_str();
+                                         const std::string& file_name, const std::string& filter) {
   // The models ask before overwriting, in the words of the tools.
-  request.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&request)) return {};
-  return Utf8(std::wstring(buffer.c_str()));
+  const auto chosen = kits::AskSaveFile(hwnd(), {title, filter, folder, file_name, {}, false});
+  return chosen ? chosen->path : std::string();
 }
 
 std::string WriteBackWindow::FolderText() const { return Utf8(folder_.Text()); }

@@ -92,7 +92,7 @@ class WriteBackWindow : public Window {
 
   // The save dialog of "Create as Import File...": empty when cancelled.
   std::string AskSavePath(const std::string& title, const std::string& folder, const std::string& file_name,
-                          const wchar_t* filter);
+                          const std::string& filter);
 
   std::string FolderText() const;
 

@@ -27,6 +27,7 @@
 #include "addin/ribbon.h"
 #include "addin/version_reader.h"
 #include "checks.h"
+#include "fake_excel.h"
 #include "formula/drill_down.h"
 #include "formula/formula_reader.h"
 #include "script_object.h"
@@ -38,6 +39,7 @@ using tallyx::addin::ComPtr;
 using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
 using tallyx::platform::Variant;
+using tallyx::testing::FakeExcel;
 using tallyx::testing::ScriptObject;
 
 bool IsFolder(const std::wstring& path) {
@@ -330,261 +332,50 @@ void TestConnection(LoopbackServer& server) {
   CHECK(connection->OnDisconnection(0, nullptr) == S_OK);
 }
 
-// --- The Excel host over a scripted stand-in for Excel's Application. ------------------------------------
-
-struct FakeExcel {
-  std::map<std::wstring, Variant> values;
-  std::map<std::wstring, std::wstring> formulas;
-  std::wstring selected;  // the address of the last range selected
-  long calculation = -4105;
-  int full_calculations = 0;
-  int workbooks_added = 0;
-  int formula_array_reads = 0;
-  std::vector<std::wstring> replace_args;
-  bool selection_is_range = true;
-  bool selection_is_cell = false;  // the one cell $C$4
-  const ComPtr<ScriptObject> application = ComPtr<ScriptObject>::Adopt(new ScriptObject());
-
-  static void SetText(VARIANT* r, const std::wstring& text) {
-    r->vt = VT_BSTR;
-    r->bstrVal = SysAllocString(text.c_str());
-  }
-  static void SetLong(VARIANT* r, long n) {
-    r->vt = VT_I4;
-    r->lVal = n;
-  }
-  static void SetObject(VARIANT* r, IDispatch* object) {
-    r->vt = VT_DISPATCH;
-    r->pdispVal = object;  // the caller owns the one reference
-  }
-  static ScriptObject* Counted(long n) {
-    auto* o = new ScriptObject();
-    o->On(L"Count", [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      SetLong(r, n);
-      return S_OK;
-    });
-    return o;
-  }
-  ScriptObject* Range(const std::wstring& address, long row, long column, long rows = 1, long columns = 1) {
-    auto* range = new ScriptObject();
-    range->On(L"Row", [row](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      SetLong(r, row);
-      return S_OK;
-    });
-    range->On(L"Column", [column](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      SetLong(r, column);
-      return S_OK;
-    });
-    range->On(L"Rows", [rows](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      SetObject(r, Counted(rows));
-      return S_OK;
-    });
-    range->On(L"Columns", [columns](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      SetObject(r, Counted(columns));
-      return S_OK;
-    });
-    range->On(L"Value", [this, address](WORD flags, const std::vector<VARIANT*>& args, VARIANT* r) {
-      if (flags & DISPATCH_PROPERTYPUT) {
-        values[address] = tallyx::addin::FromComVariant(*args.at(0));
-        formulas.erase(address);
-      } else {
-        tallyx::addin::ToComVariant(values.count(address) ? values[address] : Variant(), r);
-      }
-      return S_OK;
-    });
-    range->On(L"Select", [this, address](WORD, const std::vector<VARIANT*>&, VARIANT*) {
-      selected = address;
-      return S_OK;
-    });
-    range->On(L"Formula",
-              [this, address, row, column, rows, columns](WORD flags, const std::vector<VARIANT*>& args, VARIANT* r) {
-                if (flags & DISPATCH_PROPERTYPUT) {
-                  formulas[address] = args.at(0)->bstrVal;
-                } else if (rows * columns == 1) {
-                  SetText(r, formulas.count(address) ? formulas[address] : L"");
-                } else {  // as Excel: an array of the cells' formulas, both bounds from 1
-                  ++formula_array_reads;
-                  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows), 1}, {static_cast<ULONG>(columns), 1}};
-                  SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
-                  for (long i = 0; i < rows; ++i) {
-                    for (long j = 0; j < columns; ++j) {
-                      const std::wstring cell =
-                          Utf16(tallyx::host::CellAddress({static_cast<int>(row + i), static_cast<int>(column + j)}));
-                      VARIANT item;
-                      SetText(&item, formulas.count(cell) ? formulas[cell] : L"");
-                      LONG index[2] = {i + 1, j + 1};
-                      SafeArrayPutElement(array, index, &item);
-                      VariantClear(&item);
-                    }
-                  }
-                  r->vt = VT_ARRAY | VT_VARIANT;
-                  r->parray = array;
-                }
-                return S_OK;
-              });
-    return range;
-  }
-  // Selection.Areas: the selected range and F2:F4.
-  ScriptObject* Areas() {
-    auto* areas = Counted(2);
-    areas->On(L"Item", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
-      const long i = args.at(0)->lVal;
-      SetObject(r, i == 1 ? Range(L"$B$3:$D$7", 3, 2, 5, 3) : Range(L"$F$2:$F$4", 2, 6, 3, 1));
-      return S_OK;
-    });
-    return areas;
-  }
-
-  FakeExcel() {
-    application->On(L"ActiveCell", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      SetObject(r, Range(L"$B$3", 3, 2));
-      return S_OK;
-    });
-    application->On(L"Selection", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      if (selection_is_cell) {
-        SetObject(r, Range(L"$C$4", 4, 3));
-      } else if (selection_is_range) {
-        ScriptObject* range = Range(L"$B$3:$D$7", 3, 2, 5, 3);
-        range->On(L"Areas", [this](WORD, const std::vector<VARIANT*>&, VARIANT* a) {
-          SetObject(a, Areas());
-          return S_OK;
-        });
-        SetObject(r, range);
-      } else {
-        auto* chart = new ScriptObject();
-        chart->On(L"Name", [](WORD, const std::vector<VARIANT*>&, VARIANT* n) {
-          SetText(n, L"Chart 1");
-          return S_OK;
-        });
-        SetObject(r, chart);
-      }
-      return S_OK;
-    });
-    application->On(L"Range", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
-      const std::wstring address = args.at(0)->bstrVal;
-      const auto range = tallyx::host::ParseRangeAddress(Utf8(address));
-      if (!range) return DISP_E_EXCEPTION;
-      SetObject(r, Range(address, range->first.row, range->first.column, range->last.row - range->first.row + 1,
-                         range->last.column - range->first.column + 1));
-      return S_OK;
-    });
-    // As Excel's Evaluate: a Range object for a reference, an array of the values for a range, the value of
-    // a name, and #NAME? for anything else.
-    application->On(L"Evaluate", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
-      std::wstring expression = args.at(0)->bstrVal;
-      if (!expression.empty() && expression[0] == L'=') expression.erase(0, 1);
-      const std::string text = Utf8(expression);
-      const size_t colon = text.find(':');
-      if (const auto cell = tallyx::host::ParseCellAddress(text)) {
-        SetObject(r, Range(Utf16(tallyx::host::CellAddress(*cell)), cell->row, cell->column));
-      } else if (colon != std::string::npos && tallyx::host::ParseCellAddress(text.substr(0, colon)) &&
-                 tallyx::host::ParseCellAddress(text.substr(colon + 1))) {
-        const auto first = *tallyx::host::ParseCellAddress(text.substr(0, colon));
-        const auto last = *tallyx::host::ParseCellAddress(text.substr(colon + 1));
-        SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(last.row - first.row + 1), 1},
-                                    {static_cast<ULONG>(last.column - first.column + 1), 1}};
-        SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
-        for (int row = first.row; row <= last.row; ++row) {
-          for (int column = first.column; column <= last.column; ++column) {
-            const std::wstring address = Utf16(tallyx::host::CellAddress({row, column}));
-            VARIANT item;
-            tallyx::addin::ToComVariant(values.count(address) ? values[address] : Variant(), &item);
-            LONG index[2] = {row - first.row + 1, column - first.column + 1};
-            SafeArrayPutElement(array, index, &item);
-            VariantClear(&item);
-          }
-        }
-        r->vt = VT_ARRAY | VT_VARIANT;
-        r->parray = array;
-      } else if (values.count(expression)) {
-        tallyx::addin::ToComVariant(values[expression], r);
-      } else {
-        r->vt = VT_ERROR;
-        r->scode = static_cast<SCODE>(0x800A0000u + 2029);  // #NAME?
-      }
-      return S_OK;
-    });
-    application->On(L"Calculation", [this](WORD flags, const std::vector<VARIANT*>& args, VARIANT* r) {
-      if (flags & DISPATCH_PROPERTYPUT) {
-        calculation = args.at(0)->lVal;
-      } else {
-        SetLong(r, calculation);
-      }
-      return S_OK;
-    });
-    application->On(L"CalculateFull", [this](WORD, const std::vector<VARIANT*>&, VARIANT*) {
-      ++full_calculations;
-      return S_OK;
-    });
-    application->On(L"Workbooks", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      auto* books = new ScriptObject();
-      books->On(L"Add", [this](WORD, const std::vector<VARIANT*>&, VARIANT*) {
-        ++workbooks_added;
-        return S_OK;
-      });
-      SetObject(r, books);
-      return S_OK;
-    });
-    application->On(L"ActiveSheet", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      auto* sheet = new ScriptObject();
-      sheet->On(L"UsedRange", [this](WORD, const std::vector<VARIANT*>&, VARIANT* u) {
-        SetObject(u, Range(L"$B$2:$F$9", 2, 2, 8, 5));
-        return S_OK;
-      });
-      sheet->On(L"Cells", [this](WORD, const std::vector<VARIANT*>&, VARIANT* c) {
-        auto* cells = new ScriptObject();
-        cells->On(L"Replace", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* done) {
-          for (VARIANT* a : args) replace_args.push_back(a->vt == VT_BSTR ? a->bstrVal : std::to_wstring(a->lVal));
-          done->vt = VT_BOOL;
-          done->boolVal = VARIANT_TRUE;
-          return S_OK;
-        });
-        SetObject(c, cells);
-        return S_OK;
-      });
-      SetObject(r, sheet);
-      return S_OK;
-    });
-  }
-};
+// --- The Excel host over the Excel stand-in. -----------------------------------------------------------
 
 void TestExcelHost() {
   using tallyx::host::Calculation;
   using tallyx::host::Cell;
   FakeExcel excel;
-  tallyx::addin::ExcelHost host(excel.application.get());
+  tallyx::addin::ExcelHost host(excel.application());
+  excel.active_cell = {3, 2};
+  excel.selection = {{{3, 2}, {7, 4}}, {{2, 6}, {4, 6}}};
   CHECK(host.ActiveCell() == (Cell{3, 2}));
   CHECK(host.Selection() == (tallyx::host::Range{{3, 2}, {7, 4}}));
   CHECK(host.SelectionAreas() == (std::vector<tallyx::host::Range>{{{3, 2}, {7, 4}}, {{2, 6}, {4, 6}}}));
-  excel.selection_is_range = false;
+  const auto selected = excel.selection;
+  excel.selection.clear();  // a chart
   CHECK(!host.Selection().has_value());
   CHECK(host.SelectionAreas().empty());
-  excel.selection_is_range = true;
+  excel.selection = selected;
+  excel.active_sheet().used_range = tallyx::host::Range{{2, 2}, {9, 6}};
   CHECK(host.UsedRange() == (tallyx::host::Range{{2, 2}, {9, 6}}));
+  excel.active_sheet().used_range.reset();
   // The formulas of a range come in one call, row by row; a one-cell range gives its formula alone.
-  excel.formulas[L"$B$3"] = L"=GLBalance(A1,\"1000000\")";
-  excel.formulas[L"$C$4"] = L"2000000";
+  excel.active_sheet().At("B3").formula = L"=GLBalance(A1,\"1000000\")";
+  excel.active_sheet().At("C4").value = Variant::Text("2000000");
   CHECK(host.Formulas({{3, 2}, {4, 4}}) ==
         (std::vector<std::vector<std::string>>{{"=GLBalance(A1,\"1000000\")", "", ""}, {"", "2000000", ""}}));
   CHECK(excel.formula_array_reads == 1);
   CHECK(host.Formulas({{4, 3}, {4, 3}}) == (std::vector<std::vector<std::string>>{{"2000000"}}));
-  excel.formulas.clear();
-  excel.selection_is_range = false;
+  excel.active_sheet().cells.clear();
+  excel.selection.clear();
 
   host.SetValue({1, 1}, Variant::Text("C:\\Pastel\\Demo"));
   host.SetValue({2, 1}, Variant::Double(12.5));
-  CHECK(excel.values[L"$A$1"] == Variant::Text("C:\\Pastel\\Demo"));
+  CHECK(excel.active_sheet().At("A1").value == Variant::Text("C:\\Pastel\\Demo"));
   CHECK(host.Value({2, 1}) == Variant::Double(12.5));
   // A raw text goes in behind an apostrophe, so that Excel takes it as it stands.
   host.SetText({1, 2}, "-Discount");
-  CHECK(excel.values[L"$B$1"] == Variant::Text("'-Discount"));
+  CHECK(excel.active_sheet().At("B1").value == Variant::Text("-Discount") && excel.active_sheet().At("B1").quoted);
   host.SelectCell({6, 2});
-  CHECK(excel.selected == L"$B$6");
+  CHECK(excel.active_cell == (Cell{6, 2}));
   host.SetFormula({4, 3}, "=GLBalance($A$1,\"1000000\")");
-  CHECK(excel.formulas[L"$C$4"] == L"=GLBalance($A$1,\"1000000\")");
+  CHECK(excel.active_sheet().At("C4").formula == L"=GLBalance($A$1,\"1000000\")");
   CHECK(host.Formula({4, 3}) == "=GLBalance($A$1,\"1000000\")");
 
-  excel.values[L"Company"] = Variant::Text("C:\\Pastel\\Demo");
+  excel.active_workbook().names.emplace_back(L"Company", L"=Sheet1!$A$1");
   CHECK(host.Evaluate("Company") == Variant::Text("C:\\Pastel\\Demo"));
   CHECK(host.Evaluate("NoSuchName") == Variant::Error(2029));
   // A reference comes back as a Range, read through its value; a range of cells is no single value.
@@ -600,32 +391,69 @@ void TestExcelHost() {
   CHECK(several);
 
   // The formula reader and the drill-down inputs over Excel's host.
-  excel.values[L"$B$1"] = Variant::Text("month 3");
+  host.SetValue({1, 2}, Variant::Text("month 3"));
   const auto args = tallyx::formula::ReadFormulaArguments("=GLBalance(A1,A1:B2,\"1000000\",Company,+B1)", host);
   CHECK(args.values() == (std::vector<std::string>{"C:\\Pastel\\Demo", "", "1000000", "C:\\Pastel\\Demo", "month 3"}));
-  excel.selection_is_cell = true;
-  excel.formulas[L"$C$4"] = L"=UnpostItem($A$1,B1,\"abc\")";
-  excel.values[L"$C$4"] = Variant::Double(250.5);
+  excel.active_cell = {4, 3};
+  excel.selection = {{{4, 3}, {4, 3}}};
+  excel.active_sheet().At("C4").formula = L"=UnpostItem($A$1,B1,\"abc\")";
+  excel.active_sheet().At("C4").value = Variant::Double(250.5);
   const auto details = tallyx::formula::ReadDetailsInputs(host);
   CHECK(details && details->FunctionType == 50 && details->CompanyPath == "C:\\Pastel\\Demo" &&
         details->AccountText == "abc" && details->Qualifier == "month 3");
   const auto transactions = tallyx::formula::ReadTransactionsInputs(host);
   CHECK(transactions && transactions->AccountText == "month 3" && transactions->FormulaResult == 250.5 &&
         transactions->Param3 == "ABC");
-  excel.formulas[L"$C$4"] = L"=GetVersion($A$1)";
+  excel.active_sheet().At("C4").formula = L"=GetVersion($A$1)";
   CHECK(!tallyx::formula::ReadDetailsInputs(host));
-  excel.selection_is_cell = false;
-  excel.selection_is_range = true;
+  excel.selection = selected;
   CHECK(!tallyx::formula::ReadDetailsInputs(host));  // several cells
 
   CHECK(host.GetCalculation() == Calculation::kAutomatic);
   host.SetCalculation(Calculation::kManual);
-  CHECK(excel.calculation == -4135);
+  CHECK(excel.calculation == tallyx::testing::kXlManual);
   CHECK(host.GetCalculation() == Calculation::kManual);
   host.CalculateFull();
   CHECK(excel.full_calculations == 1);
   host.NewWorkbook();
-  CHECK(excel.workbooks_added == 1);
+  CHECK(excel.workbooks_added == 1 && excel.workbooks.size() == 2 && excel.active == 1);
+  // A handle on an added workbook writes into that workbook's first sheet whatever workbook is active, texts
+  // as texts and formulas through Formula; a refused formula leaves its cell and says why.
+  excel.added_sheet_name = L"Feuil 1";
+  const auto added = host.AddWorkbook();
+  const size_t index = excel.workbooks.size() - 1;
+  const size_t other_cells = excel.workbooks[0].sheets.front().cells.size();
+  excel.Activate(0);
+  CHECK(added->SheetName() == "Feuil 1");
+  added->SetText({1, 2}, "=HYPERLINK(\"http://x/\")");
+  added->SetText({2, 2}, "0010");
+  added->SetNumber({1, 6}, 12);
+  added->SetFormula({3, 2}, "=CompanyDetails(Company,\"Name\")");
+  added->SetBold({3, 2}, true);
+  added->SetNumberFormat({4, 5}, "0.00");
+  added->AddName("Company", "='Feuil 1'!$C$1");
+  added->AutoFitColumns(2, 16);
+  added->Calculate();
+  bool formula_refused = false;
+  try {
+    added->SetFormula({5, 2}, "=SUM(C1:C4");
+  } catch (const tallyx::host::FormulaRefused& e) {
+    formula_refused = std::string(e.what()) == "The stand-in refused";
+  }
+  CHECK(formula_refused);
+  tallyx::testing::FakeSheet& sheet = excel.workbooks[index].sheets.front();
+  CHECK(sheet.At("B1").value == Variant::Text("=HYPERLINK(\"http://x/\")") && sheet.At("B1").formula.empty());
+  CHECK(sheet.At("B2").value == Variant::Text("0010") && sheet.At("B2").quoted);
+  CHECK(sheet.At("F1").value == Variant::Double(12));
+  CHECK(sheet.At("B3").formula == L"=CompanyDetails(Company,\"Name\")" && sheet.At("B3").bold);
+  CHECK(sheet.At("E4").number_format == L"0.00");
+  CHECK(sheet.Find("B5") == nullptr);
+  CHECK(excel.workbooks[index].names.size() == 1 && excel.workbooks[index].names[0].second == L"='Feuil 1'!$C$1");
+  CHECK(sheet.autofitted == std::vector<std::wstring>{L"B:P"} && sheet.calculations == 1);
+  CHECK(excel.active == 0 && excel.workbooks[0].sheets.front().cells.size() == other_cells);
+  added->Activate();
+  CHECK(excel.active == index);
+
   host.Replace("'C:\\Addin\\tallyx32.dll'!", "");
   CHECK(excel.replace_args == (std::vector<std::wstring>{L"'C:\\Addin\\tallyx32.dll'!", L"", L"2"}));
 

@@ -29,6 +29,7 @@
 #include "addin/windows/plan_printer.h"
 #include "addin/windows/transactions_commands.h"
 #include "addin/windows/transactions_window.h"
+#include "fake_excel.h"
 #include "formula/function_codes.h"
 #include "platform/win32/wide_text.h"
 #include "script_object.h"
@@ -317,78 +318,6 @@ void CloseWhenShown(const wchar_t* caption, std::atomic<bool>* seen, std::atomic
   }
 }
 
-// Excel as far as the drill-down commands ask it: the active cell C4 (also the selection), its formula and
-// value, and Evaluate for the literal arguments.
-struct FakeExcel {
-  std::wstring formula;
-  double value = 0;
-  const tallyx::addin::ComPtr<tallyx::testing::ScriptObject> application =
-      tallyx::addin::ComPtr<tallyx::testing::ScriptObject>::Adopt(new tallyx::testing::ScriptObject());
-
-  static tallyx::testing::ScriptObject* Count(long n) {
-    auto* o = new tallyx::testing::ScriptObject();
-    o->On(L"Count", [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      r->vt = VT_I4;
-      r->lVal = n;
-      return S_OK;
-    });
-    return o;
-  }
-  tallyx::testing::ScriptObject* Cell() {
-    auto* range = new tallyx::testing::ScriptObject();
-    auto number = [](long n) {
-      return [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-        r->vt = VT_I4;
-        r->lVal = n;
-        return S_OK;
-      };
-    };
-    range->On(L"Row", number(4));
-    range->On(L"Column", number(3));
-    for (const wchar_t* name : {L"Rows", L"Columns"}) {
-      range->On(name, [](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-        r->vt = VT_DISPATCH;
-        r->pdispVal = Count(1);
-        return S_OK;
-      });
-    }
-    range->On(L"Formula", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      r->vt = VT_BSTR;
-      r->bstrVal = SysAllocString(formula.c_str());
-      return S_OK;
-    });
-    range->On(L"Value", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      r->vt = VT_R8;
-      r->dblVal = value;
-      return S_OK;
-    });
-    return range;
-  }
-  FakeExcel() {
-    application->On(L"Name", [](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      r->vt = VT_BSTR;
-      r->bstrVal = SysAllocString(L"Microsoft Excel");
-      return S_OK;
-    });
-    for (const wchar_t* name : {L"ActiveCell", L"Selection", L"Range"}) {
-      application->On(name, [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-        r->vt = VT_DISPATCH;
-        r->pdispVal = Cell();
-        return S_OK;
-      });
-    }
-    // Only literal texts are evaluated here: "..." gives the text.
-    application->On(L"Evaluate", [](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
-      std::wstring text = args.at(0)->bstrVal;
-      if (!text.empty() && text[0] == L'=') text.erase(0, 1);
-      if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
-      r->vt = VT_BSTR;
-      r->bstrVal = SysAllocString(text.c_str());
-      return S_OK;
-    });
-  }
-};
-
 HRESULT Press(IDispatch* addin, const wchar_t* callback) {
   DISPID id = 0;
   LPOLESTR name = const_cast<LPOLESTR>(callback);
@@ -425,10 +354,14 @@ bool PressRibbonButtons(const std::string& company) {
   factory->Release();
   tallyx::addin::IDTExtensibility2* connection = nullptr;
   addin->QueryInterface(tallyx::addin::kIidExtensibility2, reinterpret_cast<void**>(&connection));
-  FakeExcel excel;
-  Check(connection && connection->OnConnection(excel.application.get(), 0, addin, nullptr) == S_OK, "connects");
-  excel.formula = tallyx::platform::Utf16("=GLBalance(\"" + company + "\",\"1000000\",\"YEAR TO DATE\")");
-  excel.value = -3300.5;
+  // The active cell C4, also the selection, holds a GLBalance formula and its value.
+  tallyx::testing::FakeExcel excel;
+  excel.active_cell = {4, 3};
+  excel.selection = {{{4, 3}, {4, 3}}};
+  tallyx::testing::FakeCell& cell = excel.active_sheet().At("C4");
+  cell.formula = tallyx::platform::Utf16("=GLBalance(\"" + company + "\",\"1000000\",\"YEAR TO DATE\")");
+  cell.value = tallyx::platform::Variant::Double(-3300.5);
+  Check(connection && connection->OnConnection(excel.application(), 0, addin, nullptr) == S_OK, "connects");
   const struct {
     const wchar_t* callback;
     const wchar_t* caption;
@@ -442,7 +375,7 @@ bool PressRibbonButtons(const std::string& company) {
     Check(seen, "the button opens its window");
   }
   // A cell without a Tallyx formula: the commands return at once and show nothing.
-  excel.formula = L"=SUM(A1:A3)";
+  cell.formula = L"=SUM(A1:A3)";
   for (const auto& button : buttons) {
     std::atomic<bool> seen{false}, stop{false};
     std::thread watcher(CloseWhenShown, button.caption, &seen, &stop);

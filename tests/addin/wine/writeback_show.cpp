@@ -1,4 +1,4 @@
-// Shows one of the write-back windows over a selection of a scripted Excel stand-in, for a screenshot and
+// Shows one of the write-back windows over a selection of the Excel stand-in, for a screenshot and
 // an end-to-end run under Wine:
 //   tallyx_writeback_show loadjournal|budget|loadprice COMPANY PASTEL_APP DONE_FILE
 // The settings live under a scratch registry key (removed at the end), with COMPANY as the data folder.
@@ -24,10 +24,11 @@
 #include "addin/windows/price_load_window.h"
 #include "btrieve/win32/wbtrv32_loader.h"
 #include "checks.h"
+#include "fake_excel.h"
 #include "host/spreadsheet_host.h"
 #include "pastel/session.h"
 #include "platform/win32/registry_settings.h"
-#include "script_object.h"
+#include "shown_windows.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ using tallyx::addin::ComPtr;
 using tallyx::addin::Utf16;
 using tallyx::addin::Utf8;
 using tallyx::platform::Variant;
-using tallyx::testing::ScriptObject;
+using tallyx::testing::ClassOf;
+using tallyx::testing::FakeExcel;
+using tallyx::testing::TitleOf;
 using Table = std::vector<std::vector<Variant>>;
 
-constexpr long kAutomatic = -4105, kManual = -4135;
 constexpr char kScratchKey[] = "Software\\Orvane\\TallyxWineWriteback";
 
 Variant T(const char* text) { return Variant::Text(text); }
@@ -67,116 +69,17 @@ Table PriceSelection() {
           {T("TEE02"), T("Rooibos Tea"), T("001"), N(0), N(57.5), N(0), T(""), T("")}};
 }
 
-// Excel as far as the windows use it: the selection (from B2), its values in one array, the used range and
-// the calculation mode.
-struct StandIn {
-  Table table;
-  std::atomic<long> calculation{kAutomatic};
-  const ComPtr<ScriptObject> application = ComPtr<ScriptObject>::Adopt(new ScriptObject());
-
-  static constexpr int kTop = 2, kLeft = 2;
-
-  static void SetLong(VARIANT* r, long n) {
-    r->vt = VT_I4;
-    r->lVal = n;
+// Excel with `table` from B2, all of it selected.
+void PutSelection(FakeExcel& excel, const Table& table) {
+  tallyx::testing::FakeSheet& sheet = excel.active_sheet();
+  for (size_t y = 0; y < table.size(); ++y) {
+    for (size_t x = 0; x < table[y].size(); ++x) {
+      sheet.cells[{static_cast<int>(y) + 2, static_cast<int>(x) + 2}].value = table[y][x];
+    }
   }
-  static ScriptObject* Counted(long n) {
-    auto* o = new ScriptObject();
-    o->On(L"Count", [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      SetLong(r, n);
-      return S_OK;
-    });
-    return o;
-  }
-  // A range of `rows` by `columns` from (row, column); its Value is the array of the table's cells there.
-  ScriptObject* Range(int row, int column, int rows, int columns) {
-    auto* range = new ScriptObject();
-    const auto number = [](long n) {
-      return [n](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-        SetLong(r, n);
-        return S_OK;
-      };
-    };
-    range->On(L"Row", number(row));
-    range->On(L"Column", number(column));
-    range->On(L"Rows", [rows](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      r->vt = VT_DISPATCH;
-      r->pdispVal = Counted(rows);
-      return S_OK;
-    });
-    range->On(L"Columns", [columns](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      r->vt = VT_DISPATCH;
-      r->pdispVal = Counted(columns);
-      return S_OK;
-    });
-    range->On(L"Value", [this, row, column, rows, columns](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      const auto cell = [&](int at_row, int at_column) {
-        const size_t y = static_cast<size_t>(at_row - kTop), x = static_cast<size_t>(at_column - kLeft);
-        return at_row >= kTop && at_column >= kLeft && y < table.size() && x < table[y].size() ? table[y][x]
-                                                                                               : Variant();
-      };
-      if (rows == 1 && columns == 1) {
-        tallyx::addin::ToComVariant(cell(row, column), r);
-        return S_OK;
-      }
-      SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows), 1}, {static_cast<ULONG>(columns), 1}};
-      SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, 2, bounds);
-      for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-          VARIANT item;
-          tallyx::addin::ToComVariant(cell(row + y, column + x), &item);
-          LONG index[2] = {y + 1, x + 1};
-          SafeArrayPutElement(array, index, &item);
-          VariantClear(&item);
-        }
-      }
-      r->vt = VT_ARRAY | VT_VARIANT;
-      r->parray = array;
-      return S_OK;
-    });
-    return range;
-  }
-  ScriptObject* Whole() {
-    return Range(kTop, kLeft, static_cast<int>(table.size()), static_cast<int>(table.at(0).size()));
-  }
-
-  explicit StandIn(Table rows) : table(std::move(rows)) {
-    application->On(L"Selection", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      r->vt = VT_DISPATCH;
-      r->pdispVal = Whole();
-      return S_OK;
-    });
-    application->On(L"ActiveSheet", [this](WORD, const std::vector<VARIANT*>&, VARIANT* r) {
-      auto* sheet = new ScriptObject();
-      sheet->On(L"UsedRange", [this](WORD, const std::vector<VARIANT*>&, VARIANT* used) {
-        used->vt = VT_DISPATCH;
-        used->pdispVal = Whole();
-        return S_OK;
-      });
-      r->vt = VT_DISPATCH;
-      r->pdispVal = sheet;
-      return S_OK;
-    });
-    application->On(L"Range", [this](WORD, const std::vector<VARIANT*>& args, VARIANT* r) {
-      const std::string address = Utf8(args.at(0)->bstrVal);
-      const size_t colon = address.find(':');
-      const auto first = tallyx::host::ParseCellAddress(address.substr(0, colon));
-      const auto last = colon == std::string::npos ? first : tallyx::host::ParseCellAddress(address.substr(colon + 1));
-      if (!first || !last) return DISP_E_EXCEPTION;
-      r->vt = VT_DISPATCH;
-      r->pdispVal = Range(first->row, first->column, last->row - first->row + 1, last->column - first->column + 1);
-      return S_OK;
-    });
-    application->On(L"Calculation", [this](WORD flags, const std::vector<VARIANT*>& args, VARIANT* r) {
-      if (flags & DISPATCH_PROPERTYPUT) {
-        calculation = args.at(0)->lVal;
-      } else {
-        SetLong(r, calculation);
-      }
-      return S_OK;
-    });
-  }
-};
+  excel.active_cell = {2, 2};
+  excel.selection = {{{2, 2}, {static_cast<int>(table.size()) + 1, static_cast<int>(table.at(0).size()) + 1}}};
+}
 
 DWORD g_main_thread = 0;
 std::mutex g_mutex;
@@ -189,39 +92,12 @@ void Note(const std::string& what) {
   std::fflush(stdout);
 }
 
-std::wstring ClassOf(HWND window) {
-  wchar_t name[128] = L"";
-  GetClassNameW(window, name, 128);
-  return name;
-}
-
-std::wstring TitleOf(HWND window) {
-  wchar_t title[256] = L"";
-  GetWindowTextW(window, title, 256);
-  return title;
-}
-
-BOOL CALLBACK CollectShown(HWND window, LPARAM data) {
-  if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> Shown() {
-  std::vector<HWND> windows;
-  EnumThreadWindows(g_main_thread, &CollectShown, reinterpret_cast<LPARAM>(&windows));
-  return windows;
-}
-
-HWND FindShown(const wchar_t* class_name) {
-  for (HWND window : Shown()) {
-    if (ClassOf(window) == class_name) return window;
-  }
-  return nullptr;
-}
+std::vector<HWND> Shown() { return tallyx::testing::Shown(g_main_thread); }
+HWND FindShown(const wchar_t* class_name) { return tallyx::testing::FindShown(g_main_thread, class_name); }
 
 // Waits for the form, reports READY, waits for the screenshot, then either creates the batch (answering
 // what comes up) or closes the form.
-void Watch(const wchar_t* form_class, const std::wstring& done_file, bool create_batch, const StandIn* excel) {
+void Watch(const wchar_t* form_class, const std::wstring& done_file, bool create_batch, const FakeExcel* excel) {
   HWND form = nullptr;
   for (int i = 0; i < 300 && !form; ++i) {
     Sleep(100);
@@ -233,7 +109,7 @@ void Watch(const wchar_t* form_class, const std::wstring& done_file, bool create
   }
   Sleep(700);  // let it paint
   Note("form: " + Utf8(TitleOf(form)));
-  if (excel->calculation == kManual) Note("manual calculation");
+  if (excel->calculation == tallyx::testing::kXlManual) Note("manual calculation");
   std::printf("READY\n");
   std::fflush(stdout);
   for (int i = 0; i < 600 && GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
@@ -297,8 +173,9 @@ int wmain(int argc, wchar_t** argv) {
   tallyx::pastel::Session session(&tallyx::btrieve::Wbtrv32BtrCall);
 
   if (what == L"loadjournal") {
-    StandIn excel(JournalSelection());
-    tallyx::addin::ExcelHost host(excel.application.get());
+    FakeExcel excel;
+    PutSelection(excel, JournalSelection());
+    tallyx::addin::ExcelHost host(excel.application());
     tallyx::addin::TfrmLoadJournal form(host, session, settings);
     std::thread watcher(Watch, L"TallyxLoadJournalWindow", done_file, true, &excel);
     form.ShowModal(nullptr);
@@ -310,12 +187,13 @@ int wmain(int argc, wchar_t** argv) {
     CHECK(Seen("question"));
     CHECK(!Seen("message box"));
     CHECK(Seen("done: Import in to Pastel complete"));
-    CHECK(excel.calculation == kAutomatic);
+    CHECK(excel.calculation == tallyx::testing::kXlAutomatic);
     CHECK(Seen("manual calculation"));
     CHECK(settings.ReadText("PastelApp", "") == app);
   } else if (what == L"budget") {
-    StandIn excel(BudgetSelection());
-    tallyx::addin::ExcelHost host(excel.application.get());
+    FakeExcel excel;
+    PutSelection(excel, BudgetSelection());
+    tallyx::addin::ExcelHost host(excel.application());
     tallyx::addin::TfrmBudget form(host, session, settings);
     std::thread watcher(Watch, L"TallyxBudgetWindow", done_file, false, &excel);
     form.ShowModal(nullptr);
@@ -324,10 +202,11 @@ int wmain(int argc, wchar_t** argv) {
     CHECK(titles.size() == 6 && titles[3] == "Month 1" && titles[5] == "Future 12");
     CHECK(Seen("form: Upload Budgets"));
     CHECK(Seen("manual calculation"));
-    CHECK(excel.calculation == kAutomatic);
+    CHECK(excel.calculation == tallyx::testing::kXlAutomatic);
   } else if (what == L"loadprice") {
-    StandIn excel(PriceSelection());
-    tallyx::addin::ExcelHost host(excel.application.get());
+    FakeExcel excel;
+    PutSelection(excel, PriceSelection());
+    tallyx::addin::ExcelHost host(excel.application());
     tallyx::addin::TfrmLoadPrice form(host, session, settings);
     std::thread watcher(Watch, L"TallyxLoadPriceWindow", done_file, false, &excel);
     form.ShowModal(nullptr);
@@ -335,7 +214,7 @@ int wmain(int argc, wchar_t** argv) {
     CHECK(form.model().grid().rows.size() == 2);
     CHECK(Seen("form: Load Inventory Pricing"));
     CHECK(Seen("manual calculation"));
-    CHECK(excel.calculation == kAutomatic);
+    CHECK(excel.calculation == tallyx::testing::kXlAutomatic);
   } else {
     ++g_failures;
   }
