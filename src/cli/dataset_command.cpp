@@ -16,7 +16,9 @@ namespace {
 
 void PrintUsage() {
   std::fputs(
-      "Usage: tallyx dataset build DIR --from FILE.json   make a data set from its JSON description\n"
+      "Usage: tallyx dataset build DIR --from FILE.json [--replace]\n"
+      "                                                   make a data set from its JSON description; a folder that\n"
+      "                                                   holds one already is replaced only with --replace\n"
       "       tallyx dataset dump DIR [--file NAME]       print a data set (or one file) as that JSON\n",
       stderr);
 }
@@ -54,7 +56,13 @@ class BuildProgressLine {
 
 }  // namespace
 
-int RunDataset(const std::vector<std::string>& args) {
+int RunDataset(const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
+  bool replace = false;
+  if (!args.empty() && args[0] == "build" && args.size() == 5 && args[4] == "--replace") {
+    replace = true;
+    args.pop_back();
+  }
   if (args.size() == 4 && args[0] == "build" && args[2] == "--from") {
     std::ifstream in(args[3]);
     if (!in) {
@@ -73,11 +81,17 @@ int RunDataset(const std::vector<std::string>& args) {
     }
     try {
       BuildProgressLine line;
-      dataset::BuildDataSet(kRecordManager, args[1], description,
-                            [&line](size_t written, size_t total) { line.Update(written, total); });
+      dataset::BuildDataSetInFolder(kRecordManager, args[1], description, replace,
+                                    [&line](size_t written, size_t total) { line.Update(written, total); });
     } catch (const dataset::BuildError& e) {
       std::fprintf(stderr, "tallyx: %s\n", e.what());
       return 2;
+    } catch (const dataset::FolderInUse& e) {
+      std::fprintf(stderr, "tallyx: %s\n", e.what());
+      return 1;
+    } catch (const std::runtime_error& e) {
+      std::fprintf(stderr, "tallyx: %s\n", e.what());
+      return 1;
     }
     return 0;
   }

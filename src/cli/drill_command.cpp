@@ -187,11 +187,7 @@ void PrintJson(const views::TransactionsView& view, std::ostream& out_stream) {
   json columns = json::array(), rows = json::array(), totals = json::object();
   for (size_t c : grid.VisibleColumns()) {
     columns.push_back(grid.column(c).name);
-    if (grid.column(c).footer == dialogs::FooterKind::kSum) {
-      double sum = 0;
-      for (dialogs::RowId r = 0; r < grid.RowTotal(); ++r) sum += grid.Cell(r, c).number();
-      totals[grid.column(c).name] = sum;
-    }
+    if (grid.column(c).footer == dialogs::FooterKind::kSum) totals[grid.column(c).name] = grid.ColumnSumOfAllRows(c);
   }
   const auto opening = view.opening_row();
   for (dialogs::RowId r = 0; r < grid.RowTotal(); ++r) {
@@ -431,8 +427,9 @@ int WriteView(const Options& options, const views::TransactionsView& view, paste
       std::fprintf(stderr, "tallyx: cannot open the layout %s\n", options.layout->c_str());
       return 1;
     }
-    const views::PrintJob job = views::MakePrintJob(view.grid(), view.inputs().FunctionType,
-                                                    options.layout.value_or(std::string()), session.clock.Today());
+    const views::PrintJob job =
+        views::MakePrintJob(view.grid(), view.inputs().FunctionType, options.layout.value_or(std::string()),
+                            session.clock.Today(), view.title());
     if (job.layout.foreign_file) {
       std::fprintf(stderr, "tallyx: %s is not a print layout; the built-in layout is used\n", options.layout->c_str());
     }

@@ -14,6 +14,7 @@
 
 #include "dataset/record_json.h"
 #include "pastel/create_file.h"
+#include "pastel/data_set.h"
 #include "pastel/file_table.h"
 #include "pastel/openers.h"
 #include "pastel/session.h"
@@ -192,6 +193,68 @@ void BuildDataSet(btrieve::BtrCallFn btrcall, const std::string& dir, const json
   for (const PlannedFile& plan : plans) writer.Write(plan);
   writer.Finish();
   for (const std::string& marker : markers) std::ofstream(platform::NativePath(target + marker));
+}
+
+namespace {
+
+// The files of `description` that `dir` holds already, or "accmas.dat" when it holds a data set.
+std::vector<std::string> FilesInTheWay(const std::string& dir, const json& description) {
+  std::vector<std::string> found;
+  if (pastel::IsPastelDirectory(dir)) found.push_back("accmas.dat");
+  auto check = [&](const std::string& name) {
+    if (platform::FileExistsInDirectory(dir, name)) found.push_back(name);
+  };
+  if (description.is_object() && description.contains("files") && description["files"].is_object()) {
+    for (const auto& [name, records] : description["files"].items()) check(name);
+  }
+  if (description.is_object() && description.contains("marker_files") && description["marker_files"].is_array()) {
+    for (const json& m : description["marker_files"]) {
+      if (m.is_string()) check(m.get<std::string>());
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void BuildDataSetInFolder(btrieve::BtrCallFn btrcall, const std::string& dir, const json& description, bool replace,
+                          const BuildProgress& progress) {
+  const std::string target = platform::NormaliseCompanyPath(dir);
+  const std::vector<std::string> in_the_way = FilesInTheWay(target, description);
+  if (in_the_way.empty()) return BuildDataSet(btrcall, target, description, progress);
+  if (!replace) {
+    throw FolderInUse(dir + " already holds " +
+                      (in_the_way.front() == "accmas.dat" ? "a data set" : in_the_way.front()) +
+                      "; give --replace to replace the whole data set");
+  }
+  // Built beside the folder, on the same volume, so that the swap is two renames.
+  std::string folder = target;
+  while (!folder.empty() && platform::IsSeparator(folder.back())) folder.pop_back();
+  const std::string building = platform::TemporaryNameBeside(folder);
+  const std::filesystem::path native_folder(platform::NativePath(folder)),
+      native_building(platform::NativePath(building));
+  try {
+    BuildDataSet(btrcall, building, description, progress);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove_all(native_building, ignored);
+    throw;
+  }
+  const std::filesystem::path old(platform::NativePath(platform::TemporaryNameBeside(folder)));
+  std::error_code ec;
+  std::filesystem::rename(native_folder, old, ec);
+  if (ec) {
+    std::filesystem::remove_all(native_building, ec);
+    throw std::runtime_error("cannot move " + folder + " aside to replace it: " + ec.message());
+  }
+  std::filesystem::rename(native_building, native_folder, ec);
+  if (ec) {
+    const std::string reason = ec.message();
+    std::filesystem::rename(old, native_folder, ec);  // the old set back in its place
+    std::filesystem::remove_all(native_building, ec);
+    throw std::runtime_error("cannot put the new data set in " + folder + ": " + reason);
+  }
+  std::filesystem::remove_all(old, ec);
 }
 
 nlohmann::json ReadDescription(std::istream& in) {

@@ -39,6 +39,19 @@ using BuildProgress = std::function<void(size_t written, size_t total)>;
 void BuildDataSet(btrieve::BtrCallFn btrcall, const std::string& dir, const nlohmann::json& description,
                   const BuildProgress& progress = {});
 
+// A folder that already holds a data set, or a file the description would write, and no leave to replace it.
+class FolderInUse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// BuildDataSet for a folder that may hold files already. A folder that holds a data set (accmas.dat) or any
+// file the description names is refused (FolderInUse) unless `replace` is set; then the whole set is built
+// in a new folder beside it, which takes the folder's place only once complete, so a failure leaves the old
+// set whole. A folder without such files is built in place, beside what it holds.
+void BuildDataSetInFolder(btrieve::BtrCallFn btrcall, const std::string& dir, const nlohmann::json& description,
+                          bool replace, const BuildProgress& progress = {});
+
 // Reads a description from JSON text. A key written twice in one object is a BuildError: a JSON reader
 // keeps only the last of them, so a second "acctrn.dat" would silently drop the records of the first.
 // Text that is not JSON throws nlohmann::json::parse_error.

@@ -300,7 +300,7 @@ std::string GridModel::CellText(size_t position, size_t column) const {
   return FormatCell(Cell(view_[position], column), columns_[column]);
 }
 
-std::string GridModel::FormatCell(const GridCell& cell, const GridColumn& column) const {
+std::string GridModel::FormatCell(const GridCell& cell, const GridColumn& column, bool exact) const {
   switch (cell.kind()) {
     case CellKind::kEmpty: return {};
     case CellKind::kCheck: return cell.checked() ? "TRUE" : "FALSE";
@@ -310,8 +310,9 @@ std::string GridModel::FormatCell(const GridCell& cell, const GridColumn& column
   }
   const double value = cell.number();
   if (!std::isfinite(value)) return {};
-  std::string text = column.decimals < 0 ? platform::ShortestNumberText(value)
-                                         : platform::FixedNumberText(value, std::min(column.decimals, 15));
+  std::string text = exact                 ? platform::ExactNumberText(value, std::max(column.decimals, 0))
+                     : column.decimals < 0 ? platform::ShortestNumberText(value)
+                                           : platform::FixedNumberText(value, std::min(column.decimals, 15));
   if (text.find('E') != std::string::npos) return text;
   const size_t sign = text[0] == '-' ? 1 : 0;
   const size_t point = std::min(text.find('.'), text.size());
@@ -397,15 +398,7 @@ std::string GridModel::FooterText(size_t index) const {
   switch (c.footer) {
     case FooterKind::kNone: return {};
     case FooterKind::kValue: return FormatCell(c.footer_value, c);
-    case FooterKind::kSum: {
-      BuildView();
-      double sum = 0;
-      for (RowId r : view_) {
-        const GridCell& cell = Cell(r, index);
-        if (cell.kind() == CellKind::kNumber && std::isfinite(cell.number())) sum += cell.number();
-      }
-      return FormatCell(GridCell::Number(sum), c);
-    }
+    case FooterKind::kSum: return FormatCell(GridCell::Number(ColumnSum(index)), c);
     case FooterKind::kCount: {
       BuildView();
       size_t count = 0;
@@ -414,6 +407,30 @@ std::string GridModel::FooterText(size_t index) const {
     }
   }
   return {};
+}
+
+double GridModel::SumOf(size_t index, const std::vector<RowId>& rows) const {
+  double sum = 0;
+  int decimals = columns_.at(index).decimals;
+  for (RowId r : rows) {
+    const GridCell& cell = Cell(r, index);
+    if (cell.kind() == CellKind::kNumber && std::isfinite(cell.number())) sum += cell.number();
+  }
+  // A column shown with as many decimals as each number needs is totalled to the digits a double holds
+  // reliably after many additions.
+  if (decimals < 0) decimals = 10;
+  return platform::RoundHalfAwayFromZero(sum, std::min(decimals, 15));
+}
+
+double GridModel::ColumnSum(size_t index) const {
+  BuildView();
+  return SumOf(index, view_);
+}
+
+double GridModel::ColumnSumOfAllRows(size_t index) const {
+  std::vector<RowId> all(rows_.size());
+  for (RowId r = 0; r < all.size(); ++r) all[r] = r;
+  return SumOf(index, all);
 }
 
 std::string GridModel::CopyText() const {

@@ -110,7 +110,9 @@ class GridModel {
   RowId RowAt(size_t position) const;
   std::optional<size_t> PositionOf(RowId row) const;  // nothing for a row filtered out
   std::string CellText(size_t position, size_t column) const;
-  std::string FormatCell(const GridCell& cell, const GridColumn& column) const;
+  // A cell as the column shows it. `exact`: a number keeps every digit of its value (at least the column's
+  // decimals), for files whose readers take the number as written rather than as shown.
+  std::string FormatCell(const GridCell& cell, const GridColumn& column, bool exact = false) const;
 
   // Sorting is stable: rows that compare equal keep the order in which they were added, in either
   // direction. Empty cells sort first (ascending), then check marks, numbers, dates and texts; texts
@@ -146,6 +148,10 @@ class GridModel {
 
   // ---- Footer, copy, layout.
   std::string FooterText(size_t column) const;  // over the rows in the view
+  // The total of a column's numbers as a person adds them: over the rows in the view (or every row), the
+  // sum rounded to the column's decimals, so that 0.1 + 0.2 totals 0.3 and not 0.30000000000000004.
+  double ColumnSum(size_t column) const;
+  double ColumnSumOfAllRows(size_t column) const;
   // The selected rows in the view (all rows in the view when none is selected) as the user sees them:
   // a line of the visible headings, then one line a row, the visible columns in display order, cells
   // separated by tabs, lines ended by CR LF. Tabs and line breaks inside a text become blanks. Check
@@ -179,6 +185,8 @@ class GridModel {
   std::set<RowId> selected_, checked_;
   std::optional<RowId> focused_;
   std::function<std::string(const platform::Date&)> date_format_;
+  double SumOf(size_t column, const std::vector<RowId>& rows) const;
+
   std::string decimal_point_ = ".", thousands_ = ",";
 
   mutable bool view_valid_ = true;

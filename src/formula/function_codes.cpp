@@ -96,6 +96,26 @@ int GetFormulaFunctionCode(std::string_view formula) {
   return code;
 }
 
+bool ReadsAccountList(int code) {
+  switch (code) {
+    case kGLBalance:
+    case kCBBalance:
+    case kGLBudget:
+    case kGLHistBal:
+    case kGLHistBud:
+    case kGLJobCost:
+    case kGLJCDC:
+    case kGLJCDef:
+    case kSLBalance:
+    case kSLSales:
+    case kSLAge:
+    case kPLBalance:
+    case kPLPurchases:
+    case kPLAge: return true;
+    default: return false;
+  }
+}
+
 bool OpensDetailsView(int code) {
   const FunctionKeyword* k = Find(code);
   return k && k->details_view;

@@ -88,6 +88,10 @@ std::span<const FunctionKeyword> FunctionKeywords();
 // The code of the formula text, or kNoFunction when it holds no keyword.
 int GetFormulaFunctionCode(std::string_view formula);
 
+// Whether the function of `code` reads its second argument as an account list (split at commas and blanks,
+// ranges expanded) rather than as one code.
+bool ReadsAccountList(int code);
+
 bool OpensDetailsView(int code);
 bool OpensTransactionsView(int code);
 

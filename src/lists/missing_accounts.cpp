@@ -7,6 +7,7 @@
 
 #include "formula/account_list.h"
 #include "formula/formula_reader.h"
+#include "formula/function_codes.h"
 #include "pastel/customers.h"
 #include "pastel/data_set.h"
 #include "pastel/gl.h"
@@ -63,8 +64,11 @@ const std::vector<std::string>& AccountTypeNames() {
 
 // ---- SelectedCodes.
 
-void SelectedCodes::AddText(std::string_view text) {
-  formula::AccountList list(formula::SplitCommaText(platform::UpperAscii(text)));
+void SelectedCodes::AddText(std::string_view text, bool as_list) {
+  const std::string upper = platform::UpperAscii(text);
+  formula::AccountList list(as_list || upper.find(',') != std::string::npos
+                                ? formula::SplitCommaText(upper)
+                                : std::vector<std::string>{platform::TrimBlanks(upper)});
   if (kind_ == Kind::kGeneralLedger) {
     list.ExpandGLRanges(width_);
   } else {
@@ -138,8 +142,13 @@ bool GatherSelection(host::SpreadsheetHost& host, SelectedCodes& codes) {
           codes.AddText(text);
           continue;
         }
+        // The code argument is read as the formula's function reads it: a list or one code.
         const formula::FormulaArgs args = formula::ReadFormulaArguments(text, host);
-        codes.AddText(args.size() >= 2 ? args.Get(2) : text);
+        if (args.size() >= 2) {
+          codes.AddText(args.Get(2), formula::ReadsAccountList(formula::GetFormulaFunctionCode(text)));
+        } else {
+          codes.AddText(text);
+        }
       }
     }
   }

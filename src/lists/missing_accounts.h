@@ -46,8 +46,10 @@ class SelectedCodes {
   // `width`: the GL account-code width, or 6 for the code kinds (the width ranges are read at).
   SelectedCodes(Kind kind, int width) : kind_(kind), width_(width) {}
 
-  // One cell's account text: upper-cased, split by the comma-text rule, ranges taken out as intervals.
-  void AddText(std::string_view text);
+  // One cell's account text, upper-cased: a list split by the comma-text rule when `list` is set or the text
+  // holds a comma, else the trimmed text as one code (an item code may hold blanks); ranges taken out as
+  // intervals.
+  void AddText(std::string_view text, bool list = false);
   // Whether a record's code is named, whatever its letter case.
   bool Contains(std::string_view code) const;
 

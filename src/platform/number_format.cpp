@@ -109,6 +109,11 @@ std::string FixedNumberText(double value, int decimals) {
   return FixedText(d, decimals);
 }
 
+std::string ExactNumberText(double value, int min_decimals) {
+  if (!std::isfinite(value)) return ShortestNumberText(value);
+  return FixedText(ToDecimal(value, std::nullopt), min_decimals);
+}
+
 double RoundHalfAwayFromZero(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   Decimal d = ToDecimal(value, std::nullopt);

@@ -17,6 +17,11 @@ std::string ShortestNumberText(double value);
 // at most 15 significant digits as in "PL" of the company details (12.5 with 2 decimals gives "12.50").
 std::string FixedNumberText(double value, int decimals);
 
+// Fixed notation with every digit of the shortest text that reads back as the same double (no 15-digit
+// cut), and at least `min_decimals` decimals: 18.46142485277014 stays so, 1234.5 with 2 gives "1234.50".
+// For files whose readers take the number as written.
+std::string ExactNumberText(double value, int min_decimals);
+
 // Rounds to `decimals` decimals, halves away from zero, exact for decimal inputs: the value is first
 // taken as its shortest round-trip decimal text (2.675 is "2.675", not 2.67499999...), the digits are
 // rounded as decimal digits, and the result is parsed back. So 10.125 gives 10.13, -10.125 gives -10.13 and

@@ -76,14 +76,17 @@ std::string CsvField(const ExportCell& cell, int decimals) {
   std::string text;
   switch (cell.value.kind()) {
     case CellKind::kNumber:
-      return std::isfinite(cell.value.number())
-                 ? platform::FixedNumberText(cell.value.number(), decimals < 0 ? 10 : decimals)
-                 : "";
+      return std::isfinite(cell.value.number()) ? platform::ExactNumberText(cell.value.number(), std::max(decimals, 0))
+                                                : "";
     case CellKind::kEmpty: return "";
     default: text = cell.text;
   }
-  // A text that a spreadsheet would read as a formula stays a text.
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) text.insert(0, "'");
+  // A text that a spreadsheet would read as a formula stays a text. A lone "-" or "+" (a placeholder) is
+  // no formula.
+  const bool sign_alone = text == "-" || text == "+";
+  if (!text.empty() && !sign_alone && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) {
+    text.insert(0, "'");
+  }
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) {
@@ -99,6 +102,51 @@ const char* HtmlAlign(dialogs::CellAlign a) {
     case dialogs::CellAlign::kCenter: return " style=\"text-align:center\"";
     default: return "";
   }
+}
+
+// A cell's text for HTML: escaped, and every blank that a reader would fold into the one before it (or
+// drop at either end) written as a no-break space, so that "HAMMER01       /001" keeps its blanks also in
+// readers that ignore the style sheet.
+std::string HtmlCellText(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ')) {
+      out += "&#160;";
+    } else {
+      out += XmlEscape(text.substr(i, 1));
+    }
+  }
+  return out;
+}
+
+// The attributes of a body cell. Spreadsheet readers take a text cell's format from "sdnum" (Calc) or the
+// "t" class's mso-number-format (Excel), so a text such as "=1+1" or "001" stays that text; a number gives
+// its exact value in "sdval" and "x:num" whatever its shown text.
+std::string HtmlCellAttributes(const ExportCell& cell) {
+  switch (cell.value.kind()) {
+    case CellKind::kText: return " class=\"t\" sdnum=\"1033;0;@\"";
+    case CellKind::kNumber:
+      if (std::isfinite(cell.value.number())) {
+        const std::string value = platform::ExactNumberText(cell.value.number(), 0);
+        return " sdval=\"" + value + "\" x:num=\"" + value + "\"";
+      }
+      return "";
+    default: return "";
+  }
+}
+
+// Column widths in twips that fit between the margins: the grid's widths, scaled down when they do not.
+std::vector<int> RtfColumnWidths(const std::vector<ExportColumn>& columns, int printable) {
+  std::vector<int> widths;
+  long total = 0;
+  for (const ExportColumn& c : columns) {
+    widths.push_back(std::max(c.width, 30) * 15);  // pixels at 96 per inch to twips
+    total += widths.back();
+  }
+  if (total > printable) {
+    for (int& w : widths) w = static_cast<int>(static_cast<long>(w) * printable / total);
+  }
+  return widths;
 }
 
 std::string IsoDateTime(const platform::Date& d) { return d.ToIso() + "T00:00:00.000"; }
@@ -262,7 +310,10 @@ ExportTable TableOfGrid(const dialogs::GridModel& grid, std::string title) {
     const dialogs::RowId id = grid.RowAt(p);
     std::vector<ExportCell> row;
     row.reserve(visible.size());
-    for (size_t c : visible) row.push_back({grid.Cell(id, c), grid.CellText(p, c)});
+    for (size_t c : visible) {
+      const GridCell& cell = grid.Cell(id, c);
+      row.push_back({cell, grid.FormatCell(cell, grid.column(c), true)});
+    }
     table.rows.push_back(std::move(row));
   }
   if (has_footer) {
@@ -270,12 +321,8 @@ ExportTable TableOfGrid(const dialogs::GridModel& grid, std::string title) {
       const dialogs::GridColumn& column = grid.column(c);
       ExportCell cell{{}, grid.FooterText(c)};
       if (column.footer == dialogs::FooterKind::kSum) {
-        double sum = 0;
-        for (size_t p = 0; p < grid.RowCount(); ++p) {
-          const GridCell& v = grid.Cell(grid.RowAt(p), c);
-          if (v.kind() == CellKind::kNumber && std::isfinite(v.number())) sum += v.number();
-        }
-        cell.value = GridCell::Number(sum);
+        cell.value = GridCell::Number(grid.ColumnSum(c));
+        cell.text = grid.FormatCell(cell.value, column, true);
       } else if (column.footer == dialogs::FooterKind::kValue) {
         cell.value = column.footer_value;
       } else if (column.footer == dialogs::FooterKind::kCount) {
@@ -304,41 +351,45 @@ std::string CsvText(const ExportTable& table) {
   return out;
 }
 
+// Well-formed XML as well as HTML, so that any XML reader can read it back.
 std::string HtmlText(const ExportTable& table) {
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + XmlEscape(table.title) +
-                    "</title>\n<style>table{border-collapse:collapse}th,td{border:1px solid #999;padding:2px 6px;"
-                    "white-space:nowrap}tfoot td{font-weight:bold}</style>\n</head>\n<body>\n<h1>" +
-                    XmlEscape(table.title) + "</h1>\n<table>\n<thead><tr>";
+  std::string out =
+      "<!DOCTYPE html>\n<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\n<head>\n"
+      "<meta charset=\"utf-8\"/>\n<title>" +
+      XmlEscape(table.title) +
+      "</title>\n<style>table{border-collapse:collapse}th,td{border:1px solid #999;padding:2px 6px;"
+      "white-space:pre}tr.totals td{font-weight:bold}.t{mso-number-format:\"\\@\"}</style>\n"
+      "</head>\n<body>\n<h1>" +
+      XmlEscape(table.title) + "</h1>\n<table>\n<thead><tr>";
   for (const ExportColumn& c : table.columns)
     out += "<th" + std::string(HtmlAlign(c.align)) + ">" + XmlEscape(c.caption) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
-  auto row = [&](const std::vector<ExportCell>& cells) {
-    out += "<tr>";
-    for (size_t c = 0; c < cells.size(); ++c) {
-      out += "<td" + std::string(HtmlAlign(table.columns[c].align)) + ">" + XmlEscape(cells[c].text) + "</td>";
+  auto row = [&](const std::vector<ExportCell>& cells, const char* tr) {
+    out += tr;
+    for (size_t c = 0; c < cells.size() && c < table.columns.size(); ++c) {
+      out += "<td" + std::string(HtmlAlign(table.columns[c].align)) + HtmlCellAttributes(cells[c]) + ">" +
+             HtmlCellText(cells[c].text) + "</td>";
     }
     out += "</tr>\n";
   };
-  for (const auto& r : table.rows) row(r);
-  out += "</tbody>\n";
-  if (!table.footer.empty()) {
-    out += "<tfoot>";
-    row(table.footer);
-    out += "</tfoot>\n";
-  }
-  return out + "</table>\n</body>\n</html>\n";
+  for (const auto& r : table.rows) row(r, "<tr>");
+  // The totals stay in the body: spreadsheet readers drop a table's foot.
+  if (!table.footer.empty()) row(table.footer, "<tr class=\"totals\">");
+  return out + "</tbody>\n</table>\n</body>\n</html>\n";
 }
 
 std::string RtfText(const ExportTable& table) {
-  // A landscape A4 page (twips) with one table row per listed row; column widths follow the grid's.
-  std::string out =
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\paperw16838\\paperh11906\\landscape"
-      "\\margl720\\margr720\\margt720\\margb720\\f0\\fs16\n{\\b\\fs24 " +
-      RtfEscape(table.title) + "\\par}\n";
+  // A landscape A4 page (twips) with one table row per listed row; column widths follow the grid's, fitted
+  // between the margins.
+  constexpr int kPaperWidth = 16838, kMargin = 720;
+  std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\paperw" +
+                    std::to_string(kPaperWidth) + "\\paperh11906\\landscape\\margl" + std::to_string(kMargin) +
+                    "\\margr" + std::to_string(kMargin) + "\\margt720\\margb720\\f0\\fs16\n{\\b\\fs24 " +
+                    RtfEscape(table.title) + "\\par}\n";
   std::string row_definition = "\\trowd\\trgaph60";
   int right = 0;
-  for (const ExportColumn& c : table.columns) {
-    right += std::max(c.width, 30) * 15;  // pixels at 96 per inch to twips
+  for (int width : RtfColumnWidths(table.columns, kPaperWidth - 2 * kMargin)) {
+    right += width;
     row_definition += "\\clbrdrb\\brdrs\\brdrw10\\cellx" + std::to_string(right);
   }
   auto row = [&](const std::vector<std::string>& texts, bool bold) {

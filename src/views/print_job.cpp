@@ -6,14 +6,16 @@
 namespace tallyx::views {
 
 PrintJob MakePrintJob(const dialogs::GridModel& grid, int function_type, const std::string& layout_path,
-                      const platform::Date& today) {
+                      const platform::Date& today, const std::string& title) {
   PrintJob job;
   const PrintTableKind kind = PrintTableKindOf(function_type);
   job.table = FillPrintTable(grid, kind);
   job.layout = LoadPrintLayout(layout_path, kind);
+  if (!job.layout.from_file) ShowTheGridsColumns(job.layout.layout, grid);
   job.variables.ReportFullName = "\"" + layout_path + "\"";
   job.variables.FunctionType = function_type;
   job.variables.Date = platform::FormatShortDate(today);
+  job.variables.Title = title;
   return job;
 }
 

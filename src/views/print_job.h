@@ -18,9 +18,10 @@ struct PrintJob {
 };
 
 // The print table of `grid` for function code `function_type`, the layout at `layout_path` and the
-// variables, with today's date in the short date format.
+// variables, with today's date in the short date format and the view's `title` (which holds the formula's
+// result).
 PrintJob MakePrintJob(const dialogs::GridModel& grid, int function_type, const std::string& layout_path,
-                      const platform::Date& today);
+                      const platform::Date& today, const std::string& title);
 
 PrintPlan PlanPrintJob(const PrintJob& job, const dialogs::GridModel& grid);
 

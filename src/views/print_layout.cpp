@@ -79,7 +79,7 @@ double PrintLayout::PaperHeight() const {
 
 PrintLayout DefaultPrintLayout(PrintTableKind kind) {
   PrintLayout layout;
-  layout.header = "Function ${_FunctionType}";
+  layout.title = "${Title}";
   const CellAlign L = CellAlign::kLeft, R = CellAlign::kRight;
   if (kind == PrintTableKind::kUnposted) {
     layout.columns = {
@@ -119,6 +119,12 @@ PrintLayout DefaultPrintLayout(PrintTableKind kind) {
     };
   }
   return layout;
+}
+
+void ShowTheGridsColumns(PrintLayout& layout, const dialogs::GridModel& grid) {
+  for (PrintColumn& c : layout.columns) {
+    if (const auto column = grid.FindColumn(PrintFieldColumnName(c.field))) c.visible = grid.column(*column).visible;
+  }
 }
 
 std::optional<PrintLayout> ParsePrintLayout(std::string_view text, std::string* error) {

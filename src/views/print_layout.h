@@ -1,7 +1,8 @@
 // The print layout of the transactions view: a declarative JSON file ("txTransact.fr3" in the add-in's
 // common folder) that says what a printed listing looks like: title, header and footer lines, paper,
 // orientation, margins, font, and the columns (field, caption, width, alignment, total). Texts may name the
-// variables ${ReportFullName}, ${_FunctionType}, ${Page}, ${Pages} and ${Date}; nothing in a layout is run.
+// variables ${Title}, ${ReportFullName}, ${_FunctionType}, ${Page}, ${Pages} and ${Date}; nothing in a layout
+// is run.
 //
 // A file that is not in this format (an older report template, say) is never read: the built-in layout of
 // the print table is used instead, and before the layout dialog first saves over such a file, the file is
@@ -47,6 +48,10 @@ struct PrintLayout {
 
 // The built-in layout of a print table.
 PrintLayout DefaultPrintLayout(PrintTableKind kind);
+
+// The built-in layout made to show what the listing shows: a column is printed when the grid column of its
+// field is visible (the stock listings show columns that other listings hide, and hide others).
+void ShowTheGridsColumns(PrintLayout& layout, const dialogs::GridModel& grid);
 
 // Reads a layout; nothing, with the reason in `error`, for text that is not one (another format, broken
 // JSON, values out of range).

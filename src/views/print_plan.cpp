@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "platform/number_format.h"
 #include "platform/short_date.h"
+#include "platform/utf8.h"
 #include "views/export.h"
+#include "views/text_metrics.h"
 
 namespace tallyx::views {
 namespace {
@@ -17,20 +20,22 @@ using dialogs::GridCell;
 
 constexpr double kMmPerPoint = 25.4 / 72;
 constexpr double kLineSpacing = 1.4;
+constexpr double kColumnGap = 2;  // mm between the texts of neighbouring columns
 
 double LineHeight(double points) { return points * kMmPerPoint * kLineSpacing; }
 
-std::string Grouped2(double value) {
-  const std::string plain = platform::FixedNumberText(std::fabs(value), 2);
-  const size_t point = plain.find('.');
+std::string Grouped(double value, int decimals) {
+  const std::string plain = platform::FixedNumberText(std::fabs(value), decimals);
+  const size_t point = std::min(plain.find('.'), plain.size());
   std::string whole = plain.substr(0, point);
   for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<size_t>(i), ",");
-  return (value < 0 && std::fabs(value) >= 0.005 ? "-" : "") + whole + plain.substr(point);
+  const bool shows_nonzero = plain.find_first_not_of("0.") != std::string::npos;
+  return (value < 0 && shows_nonzero ? "-" : "") + whole + plain.substr(point);
 }
 
-std::string CellText(const GridCell& cell) {
+std::string CellText(const GridCell& cell, int decimals) {
   switch (cell.kind()) {
-    case CellKind::kNumber: return std::isfinite(cell.number()) ? Grouped2(cell.number()) : "";
+    case CellKind::kNumber: return std::isfinite(cell.number()) ? Grouped(cell.number(), decimals) : "";
     case CellKind::kDate: return platform::FormatShortDate(cell.date());
     case CellKind::kText: return cell.text();
     case CellKind::kCheck: return cell.checked() ? "TRUE" : "FALSE";
@@ -54,6 +59,7 @@ std::string ExpandPrintText(const std::string& text, const PrintVariables& vars,
       {"Page", std::to_string(page)},
       {"Pages", std::to_string(pages)},
       {"Date", vars.Date},
+      {"Title", vars.Title},
   };
   std::string out;
   size_t i = 0;
@@ -82,17 +88,61 @@ PrintPlan BuildPrintPlan(const PrintLayout& layout, const PrintTable& table, con
   struct Placed {
     const PrintColumn* column;
     int field;  // -1: not in the table, printed empty
-    double x;
+    std::string caption;
+    int decimals = 2;
+    double x = 0, width = 0;
   };
+  const double size = layout.font_size;
   std::vector<Placed> placed;
-  double x = layout.margin_left;
   for (const PrintColumn& c : layout.columns) {
     if (!c.visible) continue;
-    placed.push_back({&c, table.FieldIndex(c.field), x});
-    x += c.width_mm;
+    Placed p{&c, table.FieldIndex(c.field), c.caption.empty() && caption_of ? caption_of(c.field) : c.caption};
+    if (p.caption.empty()) p.caption = c.field;
+    if (p.field >= 0) p.decimals = table.fields[static_cast<size_t>(p.field)].decimals;
+    placed.push_back(std::move(p));
+  }
+  // The texts of the rows and of the totals, measured for the widths.
+  std::vector<std::vector<std::string>> cells(table.rows.size(), std::vector<std::string>(placed.size()));
+  std::vector<double> totals(placed.size(), 0);
+  std::vector<double> data_width(placed.size(), 0);
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    for (size_t i = 0; i < placed.size(); ++i) {
+      if (placed[i].field < 0) continue;
+      const GridCell& cell = table.rows[r][static_cast<size_t>(placed[i].field)];
+      if (placed[i].column->total) totals[i] += NumberOf(cell);
+      cells[r][i] = CellText(cell, placed[i].decimals);
+      data_width[i] = std::max(data_width[i], TextWidthMm(cells[r][i], size, false));
+    }
+  }
+  std::vector<std::string> total_texts(placed.size());
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (!placed[i].column->total) continue;
+    total_texts[i] = Grouped(platform::RoundHalfAwayFromZero(totals[i], placed[i].decimals), placed[i].decimals);
+    data_width[i] = std::max(data_width[i], TextWidthMm(total_texts[i], size, true));
+  }
+  // Widths: the layout's or the heading's, whichever is more; then the room left on the paper shared out to
+  // the columns whose data needs more, in proportion to what each needs.
+  const double printable = plan.paper_width - layout.margin_left - layout.margin_right;
+  double used = 0, wanted = 0;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    placed[i].width = std::max(placed[i].column->width_mm, TextWidthMm(placed[i].caption, size, true) + kColumnGap);
+    used += placed[i].width;
+    wanted += std::max(0.0, data_width[i] + kColumnGap - placed[i].width);
+  }
+  if (used > printable) {
+    for (Placed& p : placed) p.width *= printable / used;
+  } else if (wanted > 0) {
+    const double share = std::min(1.0, (printable - used) / wanted);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      placed[i].width += std::max(0.0, data_width[i] + kColumnGap - placed[i].width) * share;
+    }
+  }
+  double x = layout.margin_left;
+  for (Placed& p : placed) {
+    p.x = x;
+    x += p.width;
   }
   const double right = std::min(x, plan.paper_width - layout.margin_right);
-  const double size = layout.font_size;
   const double line = LineHeight(size);
   const double title_line = LineHeight(size * 1.5);
   const double bottom = plan.paper_height - layout.margin_bottom - line;  // the footer's line
@@ -101,6 +151,10 @@ PrintPlan BuildPrintPlan(const PrintLayout& layout, const PrintTable& table, con
   double y = 0;
   auto text = [&](double at_x, double width, std::string s, dialogs::CellAlign align, bool bold, double points) {
     page->texts.push_back({at_x, y, width, LineHeight(points), std::move(s), align, bold, points});
+  };
+  // A cell's text, inside its column by half the gap on either side.
+  auto cell_text = [&](const Placed& p, std::string s, bool bold) {
+    text(p.x + kColumnGap / 2, std::max(0.0, p.width - kColumnGap), std::move(s), p.column->align, bold, size);
   };
   auto new_page = [&] {
     plan.pages.emplace_back();
@@ -116,25 +170,16 @@ PrintPlan BuildPrintPlan(const PrintLayout& layout, const PrintTable& table, con
       y += line;
     }
     y += line / 2;
-    for (const Placed& p : placed) {
-      std::string caption = p.column->caption.empty() && caption_of ? caption_of(p.column->field) : p.column->caption;
-      if (caption.empty()) caption = p.column->field;
-      text(p.x, p.column->width_mm, std::move(caption), p.column->align, true, size);
-    }
+    for (const Placed& p : placed) cell_text(p, p.caption, true);
     y += line;
     page->rules.push_back({layout.margin_left, right, y});
   };
   new_page();
 
-  std::vector<double> totals(placed.size(), 0);
-  for (const auto& row : table.rows) {
+  for (const auto& row : cells) {
     if (y + line > bottom) new_page();
     for (size_t i = 0; i < placed.size(); ++i) {
-      const Placed& p = placed[i];
-      if (p.field < 0) continue;
-      const GridCell& cell = row[static_cast<size_t>(p.field)];
-      if (p.column->total) totals[i] += NumberOf(cell);
-      text(p.x, p.column->width_mm, CellText(cell), p.column->align, false, size);
+      if (placed[i].field >= 0) cell_text(placed[i], row[i], false);
     }
     y += line;
   }
@@ -144,9 +189,7 @@ PrintPlan BuildPrintPlan(const PrintLayout& layout, const PrintTable& table, con
     page->rules.push_back({layout.margin_left, right, y});
     y += line / 4;
     for (size_t i = 0; i < placed.size(); ++i) {
-      if (placed[i].column->total) {
-        text(placed[i].x, placed[i].column->width_mm, Grouped2(totals[i]), placed[i].column->align, true, size);
-      }
+      if (placed[i].column->total) cell_text(placed[i], total_texts[i], true);
     }
   }
 
@@ -205,23 +248,32 @@ std::string PlanAsHtml(const PrintPlan& plan) {
 }
 
 std::string PlanAsText(const PrintPlan& plan) {
-  // Two millimetres a character and one line a printed line: enough to read a plan in a terminal.
+  // One character for so many millimetres and one line a printed line: enough to read a plan in a terminal.
+  // A text is never cut: it starts at its place, or one blank after the text before it when that runs on.
+  constexpr double kMmPerCharacter = 1.6;
   std::string out;
   for (size_t n = 0; n < plan.pages.size(); ++n) {
     if (n > 0) out += "\f\n";
-    std::map<long, std::string> lines;
-    for (const PlanText& t : plan.pages[n].texts) {
-      std::string& l = lines[std::lround(t.y * 10)];
-      const size_t col = static_cast<size_t>(std::max(0.0, t.x / 2));
-      const size_t width = static_cast<size_t>(std::max(1.0, t.width / 2));
-      std::string s = t.text.substr(0, std::min(t.text.size(), width > 1 ? width - 1 : 1));
-      if (t.align == dialogs::CellAlign::kRight && s.size() < width - 1) s.insert(0, width - 1 - s.size(), ' ');
-      if (l.size() < col) l.resize(col, ' ');
-      l.replace(col, std::min(s.size(), l.size() - col), s);
-    }
-    for (const auto& [y, l] : lines) {
-      const size_t end = l.find_last_not_of(' ');
-      out += (end == std::string::npos ? "" : l.substr(0, end + 1)) + "\n";
+    std::map<long, std::vector<const PlanText*>> lines;
+    for (const PlanText& t : plan.pages[n].texts) lines[std::lround(t.y * 10)].push_back(&t);
+    for (auto& [y, texts] : lines) {
+      std::stable_sort(texts.begin(), texts.end(), [](const PlanText* a, const PlanText* b) { return a->x < b->x; });
+      std::string l;
+      size_t length = 0;  // in characters
+      for (const PlanText* t : texts) {
+        const size_t chars = platform::CharacterCount(t->text);
+        size_t col = static_cast<size_t>(std::max(0.0, t->x / kMmPerCharacter));
+        if (t->align == dialogs::CellAlign::kRight) {
+          const size_t end = static_cast<size_t>(std::max(0.0, (t->x + t->width) / kMmPerCharacter));
+          col = end > chars ? end - chars : 0;
+        }
+        if (length > 0) col = std::max(col, length + 1);
+        if (col > length) l.append(col - length, ' ');
+        l += t->text;
+        length = std::max(col, length) + chars;
+      }
+      const size_t last = l.find_last_not_of(' ');
+      out += (last == std::string::npos ? "" : l.substr(0, last + 1)) + "\n";
     }
   }
   return out;

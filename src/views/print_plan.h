@@ -42,14 +42,17 @@ struct PrintPlan {
 struct PrintVariables {
   std::string ReportFullName;  // the layout file's path, in double quotes
   int FunctionType = 0;
-  std::string Date;  // today, in the short date format
+  std::string Date;   // today, in the short date format
+  std::string Title;  // the view's title, with the formula's result
 };
 
 // `layout` with ${...} replaced; an unknown variable stays as written.
 std::string ExpandPrintText(const std::string& text, const PrintVariables& vars, int page, int pages);
 
 // Lays the table out. `caption_of` gives the listing's heading of a field, for columns without a caption of
-// their own. A table without rows still prints one page, with its headings.
+// their own. A table without rows still prints one page, with its headings. Each column is at least as wide
+// as the layout says and as its heading needs in the layout's font, and grows into the room left on the
+// paper for its widest text; a gap keeps every text clear of its neighbours.
 PrintPlan BuildPrintPlan(const PrintLayout& layout, const PrintTable& table, const PrintVariables& vars,
                          const std::function<std::string(const std::string&)>& caption_of);
 

@@ -45,12 +45,25 @@ PrintTableKind PrintTableKindOf(int function_type) {
                                                                                        : PrintTableKind::kTransactions;
 }
 
+std::string PrintFieldColumnName(const std::string& field) { return field == "BatchNumber" ? "BatchNo" : field; }
+
 const std::vector<PrintField>& PrintFields(PrintTableKind kind) {
   static const std::vector<PrintField> kTransactions = {
-      {"Reference", kText, 8}, {"Account", kText, 15},      {"Date", kDate, 0},         {"Amount", kFloat, 0},
-      {"Tax", kFloat, 0},      {"Description", kText, 36},  {"BankAmount", kText, 15},  {"CurrencyAmount", kFloat, 0},
-      {"Currency", kText, 30}, {"ExchangeRate", kText, 15}, {"CurrencyTax", kText, 15}, {"CostCode", kText, 6},
-      {"Contra", kText, 8},    {"EntryType", kText, 30},    {"BatchNumber", kFloat, 0},
+      {"Reference", kText, 8},
+      {"Account", kText, 15},
+      {"Date", kDate, 0},
+      {"Amount", kFloat, 0},
+      {"Tax", kFloat, 0},
+      {"Description", kText, 36},
+      {"BankAmount", kText, 15},
+      {"CurrencyAmount", kFloat, 0},
+      {"Currency", kText, 30},
+      {"ExchangeRate", kText, 15},
+      {"CurrencyTax", kText, 15},
+      {"CostCode", kText, 6},
+      {"Contra", kText, 8},
+      {"EntryType", kText, 30},
+      {"BatchNumber", kFloat, 0, 0},
   };
   static const std::vector<PrintField> kUnposted = {
       {"Reference", kText, 8},       {"Account", kText, 50},      {"Date", kDate, 0},
@@ -74,8 +87,7 @@ PrintTable FillPrintTable(const dialogs::GridModel& grid, PrintTableKind kind) {
   table.kind = kind;
   table.fields = PrintFields(kind);
   std::vector<std::optional<size_t>> columns;
-  for (const PrintField& f : table.fields)
-    columns.push_back(grid.FindColumn(f.name == "BatchNumber" ? "BatchNo" : f.name));
+  for (const PrintField& f : table.fields) columns.push_back(grid.FindColumn(PrintFieldColumnName(f.name)));
   table.rows.reserve(grid.RowCount());
   for (size_t p = 0; p < grid.RowCount(); ++p) {
     const dialogs::RowId id = grid.RowAt(p);

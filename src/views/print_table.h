@@ -17,12 +17,15 @@ enum class PrintFieldType { kText, kDate, kFloat };
 struct PrintField {
   std::string name;
   PrintFieldType type = PrintFieldType::kText;
-  int size = 0;  // texts: the declared size, for the layout's default widths
+  int size = 0;      // texts: the declared size, for the layout's default widths
+  int decimals = 2;  // floats: the decimals printed (a batch number is a whole number)
 };
 
 enum class PrintTableKind { kTransactions, kUnposted };
 
 PrintTableKind PrintTableKindOf(int function_type);
+// The name of the grid column a print field is filled from (the batch number from "BatchNo").
+std::string PrintFieldColumnName(const std::string& field);
 const std::vector<PrintField>& PrintFields(PrintTableKind kind);
 
 struct PrintTable {

@@ -73,7 +73,9 @@ class LineTest {
 
   Verdict Test(const pastel::HistoryLine& line, const std::string& item, const std::string& store) const {
     if (TrimBlanks(line.ItemCode()) != item) return Verdict::kStop;
-    if (!store.empty() && TrimBlanks(line.StoreCode()) != store) return Verdict::kPass;
+    // The store as the item's figure reads it: the item's record in that store, so a blank store is the
+    // blank store and not every store (the rows must add up to the figure beside them).
+    if (TrimBlanks(line.StoreCode()) != store) return Verdict::kPass;
     if (line.LineType() != 0 && line.LineType() != 4) return Verdict::kPass;
     return Listed(line.Period(), line.DocType()) ? Verdict::kList : Verdict::kPass;
   }

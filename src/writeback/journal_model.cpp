@@ -1,6 +1,7 @@
 // The journal import window's model; see journal_model.h.
 #include "writeback/journal_model.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -200,6 +201,18 @@ std::optional<int16_t> JournalImportModel::CheckSettings() {
     errors_.AddMessage(std::string(kFileErrorMark) + "<b>ERROR Opening Pastel data</b><br><br>" + HtmlEscape(folder) +
                        ": " + HtmlEscape(detection.company_name));
     return std::nullopt;
+  }
+  // The window offers only the named entry types and the users of the data set; any other value (from the
+  // command line or old settings) would write a batch that Pastel shows to nobody.
+  FillLists();
+  auto listed = [](const std::vector<ListEntry>& list, int value) {
+    return std::any_of(list.begin(), list.end(), [&](const ListEntry& e) { return e.value == value; });
+  };
+  if (*entry_type >= 1 && *entry_type <= 90 && !listed(entry_types_, *entry_type)) {
+    errors_.AddMessage("<b> Entry Type " + std::to_string(*entry_type) + " has no name in this data set</b>");
+  }
+  if (user >= 0 && user <= 99 && !listed(users_, user)) {
+    errors_.AddMessage("<b> User ID " + std::to_string(user) + " is not a user of this data set</b>");
   }
   return detection.version;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "support/fixture.h"
 #include "support/run_command.h"
@@ -76,6 +78,64 @@ TEST_F(CallCommandTest, DatasetBuildAndDump) {
   r = RunTallyx("dataset build " + ShellQuote(work.File("copy")) + " --from " + ShellQuote(work.File("dump.json")));
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(RunTallyx("call CompanyDetails " + ShellQuote(work.File("copy")) + " NAME").out, "Demo Trading\n");
+}
+
+// A folder that holds a data set is replaced whole or not at all, and only when asked.
+TEST_F(CallCommandTest, DatasetBuildRefusesAFolderInUseUnlessToldToReplaceIt) {
+  TempDir work;
+  const std::string copy = ShellQuote(work.File("copy"));
+  auto r = RunTallyx("dataset dump " + dir_);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::ofstream(work.File("dump.json")) << r.out;
+  ASSERT_EQ(RunTallyx("dataset build " + copy + " --from " + ShellQuote(work.File("dump.json"))).exit_code, 0);
+  const std::string before = RunTallyx("dataset dump " + copy).out;
+  std::ofstream(work.File("copy/notes.txt")) << "a file of the old folder";
+  auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(work.path() / "copy")) {
+      names.insert(e.path().filename().string());
+    }
+    return names;
+  };
+  const std::set<std::string> old_files = files();
+  ASSERT_GT(old_files.size(), 2u);
+
+  std::ofstream(work.File("tiny.json"))
+      << R"({"version": 20, "files": {"accmas.dat": [], "accprmgl.dat": [{"CompanyName": "Tiny"}]}})";
+  std::ofstream(work.File("bad.json")) << R"({"version": 20, "files": {"accmas.dat": [{"AccountCode": "12345678"}]}})";
+  // An empty folder, or one whose files the description does not name, is built in place.
+  std::filesystem::create_directories(work.path() / "other");
+  std::ofstream(work.File("other/notes.txt")) << "kept";
+  r = RunTallyx("dataset build " + ShellQuote(work.File("other")) + " --from " + ShellQuote(work.File("tiny.json")));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(work.path() / "other" / "notes.txt"));
+
+  const struct {
+    std::string args;
+    int exit_code;
+    std::string message;
+  } refused[] = {
+      {"--from " + ShellQuote(work.File("tiny.json")), 1, "already holds a data set; give --replace"},
+      {"--from " + ShellQuote(work.File("bad.json")) + " --replace", 2, "field AccountCode"},
+  };
+  for (const auto& c : refused) {
+    r = RunTallyx("dataset build " + copy + " " + c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(RunTallyx("dataset dump " + copy).out, before) << c.args;
+    EXPECT_EQ(files(), old_files) << c.args;  // no file left beside or inside
+  }
+  // The other folder now holds the tiny set's files: naming them again is refused too.
+  r = RunTallyx("dataset build " + ShellQuote(work.File("other")) + " --from " + ShellQuote(work.File("tiny.json")));
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+
+  r = RunTallyx("dataset build " + copy + " --from " + ShellQuote(work.File("tiny.json")) + " --replace");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(files(), (std::set<std::string>{"accmas.dat", "accprmgl.dat"}));  // nothing of the old folder stays
+  EXPECT_EQ(RunTallyx("call CompanyDetails " + copy + " NAME").out, "Tiny\n");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(work.path())) ++entries;
+  EXPECT_EQ(entries, 5u);  // dump.json, tiny.json, bad.json, other and copy: no folder left beside it
 }
 
 }  // namespace

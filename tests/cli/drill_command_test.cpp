@@ -176,6 +176,14 @@ TEST(DrillCommand, ListingsAgreeWithTheirWorksheetFunctions) {
     EXPECT_NE(TitleFigure(out), 0) << c.formula << "\n" << r.err;
     EXPECT_NEAR(sum, TitleFigure(out), 0.005) << c.formula << "\n" << r.out;
   }
+  // A blank store: the figure is the item's record in the blank store (none here), and the listing lists
+  // that store's lines (none), not every store's.
+  const auto blank = RunTallyx("drill " + ShellQuote("=ICSale(A1,\"WIDGET\",\"\",\"YEAR TO DATE 13\")") +
+                               " --cell A1=" + ShellQuote(documents.dir()) + " --format json");
+  ASSERT_EQ(blank.exit_code, 0) << blank.err;
+  const json out = json::parse(blank.out);
+  EXPECT_EQ(TitleFigure(out), 0) << blank.out;
+  EXPECT_TRUE(out["rows"].empty()) << blank.out;
 }
 
 // The listing exported, its document page and its print plan, as the window's buttons give them.

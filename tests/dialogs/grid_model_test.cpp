@@ -178,6 +178,36 @@ TEST(GridModel, FooterFollowsTheFilter) {
   EXPECT_EQ(l.grid.FooterText(l.amount), "0.00");
 }
 
+// Totals as a person adds the amounts shown, not as doubles drift: 0.1 + 0.2 is 0.3, and a long column of
+// cents totals to the cent.
+TEST(GridModel, ColumnSumsAreTheSumsOfTheAmountsShown) {
+  GridModel grid;
+  GridColumn amount;
+  amount.footer = FooterKind::kSum;
+  const size_t a = grid.AddColumn(amount);
+  GridColumn rate;
+  rate.decimals = -1;
+  const size_t r = grid.AddColumn(rate);
+  grid.AddRow({GridCell::Number(0.1), GridCell::Number(0.1)});
+  grid.AddRow({GridCell::Number(0.2), GridCell::Number(0.2)});
+  EXPECT_EQ(grid.ColumnSum(a), 0.3);
+  EXPECT_EQ(grid.ColumnSum(r), 0.3);
+  double drift = 0.3;
+  for (int i = 0; i < 1000; ++i) {
+    grid.AddRow({GridCell::Number(74.11), GridCell::Number(74.11)});
+    drift += 74.11;
+  }
+  ASSERT_NE(drift, 74110.3);  // the plain sum of doubles is off
+  EXPECT_EQ(grid.ColumnSum(a), 74110.3);
+  EXPECT_EQ(grid.ColumnSumOfAllRows(a), 74110.3);
+  grid.SetFilter("0.1");  // hides the rows of 74.11 and 0.2
+  EXPECT_EQ(grid.ColumnSum(a), 0.1);
+  EXPECT_EQ(grid.ColumnSumOfAllRows(a), 74110.3);
+  // A cell written for a reader of the file keeps every digit of its value.
+  EXPECT_EQ(grid.FormatCell(GridCell::Number(18.46142485277014), amount, true), "18.46142485277014");
+  EXPECT_EQ(grid.FormatCell(GridCell::Number(1234.5), amount, true), "1234.50");
+}
+
 TEST(GridModel, FormatsNumbersPerColumn) {
   struct Case {
     double value;

@@ -62,7 +62,8 @@ json CodeFiles() {
   files["accmasc.dat"] = {{{"SupplierCode", "S1"}, {"Name", "Supplier One"}},
                           {{"SupplierCode", "S2"}, {"Name", "Supplier Two"}}};
   files["accPrd.dat"] = {{{"ItemCode", "A100"}, {"Description", "Widget"}},
-                         {{"ItemCode", "B200"}, {"Description", "Gadget"}}};
+                         {{"ItemCode", "B200"}, {"Description", "Gadget"}},
+                         {{"ItemCode", "BOLT 10MM"}, {"Description", "Bolt"}}};
   files["accstore.dat"] = {{{"StoreCode", "001"}, {"Name", "Main Store"}}, {{"StoreCode", "002"}, {"Name", "Branch"}}};
   return files;
 }
@@ -257,7 +258,11 @@ TEST_F(MissingAccountsTest, CodeListsOfCustomersSuppliersItemsAndStores) {
       {AccountType::kCustomers, {"abc,c1", "150", "0150"}, false, {}, 1},
       {AccountType::kSuppliers, {"s1"}, false, {"S2"}, 1},
       {AccountType::kSuppliers, {"S1", "S2"}, false, {}, 1},
-      {AccountType::kInventory, {"=ICStock(A1,\"b200\")"}, false, {"A100"}, 1},
+      // A function that reads one code reads a blank inside it; one that reads a list splits at blanks.
+      {AccountType::kInventory, {"=ICStock(A1,\"b200\")", " bolt 10mm "}, false, {"A100"}, 1},
+      {AccountType::kInventory, {"=ICStock(A1,\"BOLT 10MM\")", "a100, b200"}, false, {}, 1},
+      {AccountType::kInventory, {"a100 b200"}, false, {"A100", "B200", "BOLT 10MM"}, 3},
+      {AccountType::kCustomers, {"=SLBalance(A1,\"abc c1\")"}, false, {"0150", "150"}, 3},
       {AccountType::kStores, {"001"}, false, {"002"}, 1},
   };
   for (const Case& c : cases) {
@@ -368,7 +373,7 @@ TEST(SelectedCodes, RangesStayIntervals) {
   EXPECT_FALSE(gl.Contains("12000000"));
 
   SelectedCodes codes(SelectedCodes::Kind::kCodes, 6);
-  codes.AddText("a100..a200 000010..000020 \"two words\"");
+  codes.AddText("a100..a200, 000010..000020, \"two words\"");
   EXPECT_FALSE(codes.Contains("A100..A200"));  // ends that are no numbers: an entry that names nothing
   EXPECT_TRUE(codes.Contains("Two Words"));
   EXPECT_TRUE(codes.Contains("15"));

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "views/document_columns.h"
 #include "views/layout_editor.h"
+#include "views/print_job.h"
 #include "views/print_layout.h"
 #include "views/print_plan.h"
 #include "views/print_table.h"
+#include "views/text_metrics.h"
 #include "views/transaction_grid.h"
 
 namespace tallyx::views {
@@ -109,7 +114,7 @@ TEST(PrintPlanTest, PaginatesWithHeadingsTotalsAndVariables) {
   const dialogs::GridModel grid = Listing(120);
   PrintLayout layout = DefaultPrintLayout(PrintTableKind::kTransactions);
   layout.title = "Listing ${_FunctionType}";
-  const PrintVariables vars{"\"C:\\common\\txTransact.fr3\"", 13, "2026-12-31"};
+  const PrintVariables vars{"\"C:\\common\\txTransact.fr3\"", 13, "2026-12-31", ""};
   const PrintPlan plan =
       BuildPrintPlan(layout, FillPrintTable(grid, PrintTableKind::kTransactions), vars, GridCaptions(grid));
   ASSERT_GE(plan.pages.size(), 2u);
@@ -140,6 +145,102 @@ TEST(PrintPlanTest, PaginatesWithHeadingsTotalsAndVariables) {
   EXPECT_NE(PlanAsText(plan).find('\f'), std::string::npos);
   EXPECT_EQ(ExpandPrintText("${Page}/${Pages} ${Unknown} ${ReportFullName}", vars, 2, 3),
             "2/3 ${Unknown} \"C:\\common\\txTransact.fr3\"");
+}
+
+// Every heading and every text fits its column in the font printed, neighbours keep a gap, the batch number
+// is a whole number, the header is the view's title, and the text form cuts nothing.
+TEST(PrintPlanTest, ColumnsFitHeadingsAndDataWithAGap) {
+  dialogs::GridModel grid = MakeTransactionGrid();
+  for (int i = 0; i < 3; ++i) {
+    grid.AddRow({GridCell::Text("INV000" + std::to_string(i)),
+                 GridCell::Text("1000000"),
+                 GridCell::Date({2025, 3, 14}),
+                 GridCell::Number(-12345.5),
+                 GridCell::Number(0),
+                 GridCell::Text("Net deposits"),
+                 {},
+                 {},
+                 {},
+                 GridCell::Text("USD"),
+                 {},
+                 GridCell::Text("001-Johannesburg"),
+                 GridCell::Text("8400000"),
+                 GridCell::Text("Journals"),
+                 GridCell::Number(7)});
+  }
+  SetTotalColumns(grid, {kAmount, kTax});
+  PrintVariables vars;
+  vars.Title = "Transactions - Formula result = -37,036.50";
+  const PrintLayout layout = DefaultPrintLayout(PrintTableKind::kTransactions);
+  const PrintPlan plan =
+      BuildPrintPlan(layout, FillPrintTable(grid, PrintTableKind::kTransactions), vars, GridCaptions(grid));
+  ASSERT_EQ(plan.pages.size(), 1u);
+  const std::vector<PlanText>& texts = plan.pages[0].texts;
+  EXPECT_EQ(texts.front().text, vars.Title);
+
+  std::map<long, std::vector<const PlanText*>> lines;
+  for (const PlanText& t : texts) {
+    if (t.text == vars.Title || t.text.find("Page 1") != std::string::npos) continue;
+    EXPECT_LE(TextWidthMm(t.text, t.font_size, t.bold), t.width + 1e-9) << t.text;
+    lines[std::lround(t.y * 100)].push_back(&t);
+  }
+  ASSERT_EQ(lines.size(), 5u);  // headings, three rows, totals
+  for (auto& [y, line] : lines) {
+    std::sort(line.begin(), line.end(), [](const PlanText* a, const PlanText* b) { return a->x < b->x; });
+    for (size_t i = 1; i < line.size(); ++i) {
+      EXPECT_GE(line[i]->x - (line[i - 1]->x + line[i - 1]->width), 1.5) << line[i - 1]->text << "|" << line[i]->text;
+    }
+  }
+  auto count = [&](const std::string& text) {
+    return std::count_if(texts.begin(), texts.end(), [&](const PlanText& t) { return t.text == text; });
+  };
+  EXPECT_EQ(count("7"), 3);
+  EXPECT_EQ(count("7.00"), 0);
+  EXPECT_EQ(count("-37,036.50"), 1);
+  EXPECT_EQ(count("Cost Code"), 1);
+  EXPECT_EQ(count("Batch No"), 1);
+  EXPECT_LE(texts.back().x + texts.back().width, plan.paper_width - layout.margin_right + 1e-9);
+
+  const std::string text = PlanAsText(plan);
+  for (const char* whole : {"001-Johannesburg", "-12,345.50", "Net deposits", "Cost Code", "Batch No"}) {
+    EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
+  }
+  const auto dated = std::find_if(texts.begin(), texts.end(),
+                                  [](const PlanText& t) { return t.text.find("2025") != std::string::npos; });
+  ASSERT_NE(dated, texts.end());
+  const std::string date = dated->text;
+  EXPECT_NE(text.find(date + " "), std::string::npos) << text;  // the whole date, then a blank
+  EXPECT_EQ(text.find("50Net"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0.00Net"), std::string::npos) << text;
+}
+
+// The built-in layout prints the columns the listing shows, under its headings; a layout file is the user's.
+TEST(PrintPlanTest, TheBuiltInLayoutPrintsWhatTheStockListingShows) {
+  dialogs::GridModel grid = MakeTransactionGrid();
+  RelabelColumns(grid, DocumentListing::kInventory);
+  grid.AddRow({GridCell::Text("INV1"),
+               GridCell::Text("WIDGET         /001"),
+               GridCell::Date({2026, 6, 15}),
+               GridCell::Number(2),
+               GridCell::Number(10),
+               {},
+               GridCell::Number(60),
+               GridCell::Number(12),
+               GridCell::Text("CUST1"),
+               GridCell::Text("Invoice"),
+               GridCell::Text("S1")});
+  const PrintJob job = MakePrintJob(grid, 29, "", {2026, 12, 31}, "Transactions - Formula result = 2.00");
+  const PrintPlan plan = PlanPrintJob(job, grid);
+  ASSERT_EQ(plan.pages.size(), 1u);
+  std::vector<std::string> texts;
+  for (const PlanText& t : plan.pages[0].texts) texts.push_back(t.text);
+  for (const char* shown : {"Product", "Qty", "Cost", "Unit Price", "Discount Amount", "Account", "Doc. Type",
+                            "Sales code", "60.00", "CUST1", "S1", "Transactions - Formula result = 2.00"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  }
+  for (const char* hidden : {"Contra ", "Entry Type", "Batch No", "Function 29"}) {
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), hidden), texts.end()) << hidden;
+  }
 }
 
 TEST(PrintPlanTest, AnEmptyListingPrintsItsHeadings) {

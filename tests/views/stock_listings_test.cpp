@@ -33,23 +33,25 @@ TEST_F(StockListingsTest, LineTestByFunction) {
     const char* period;
     Refs references;
   } cases[] = {
-      {26, "", "", {"OPEN1"}},  // opening entries: neither this year's periods nor last year's
-      {27, "", "", {"LY1"}},
-      {28, "", "YEAR TO DATE 13", {"GRN1"}},  // goods received notes, by the purchases setting
-      {29, "", "YEAR TO DATE 13", {"INV1", "CRN1", "INV2"}},
+      {26, "001", "", {"OPEN1"}},  // opening entries: neither this year's periods nor last year's
+      {27, "001", "", {"LY1"}},
+      {28, "001", "YEAR TO DATE 13", {"GRN1"}},  // goods received notes, by the purchases setting
       {29, "001", "YEAR TO DATE 13", {"INV1", "CRN1"}},
-      {29, "", "MONTH 4", {"CRN1"}},
-      {29, "", "LAST YEAR", {"LY1"}},
-      {30, "", "YEAR TO DATE 13", {}},
-      {33, "", "SALESORDER", {"SO1"}},
-      {33, "", "TOTAL", {"SO1", "UI1"}},
-      {33, "", "BATCHQTY", {"UI1"}},
+      {29, "002", "YEAR TO DATE 13", {"INV2"}},
+      // A blank store is the item's record in the blank store, as the figure reads it: not every store.
+      {29, "", "YEAR TO DATE 13", {}},
+      {29, "001", "MONTH 4", {"CRN1"}},
+      {29, "001", "LAST YEAR", {"LY1"}},
+      {30, "001", "YEAR TO DATE 13", {}},
+      {33, "001", "SALESORDER", {"SO1"}},
+      {33, "001", "TOTAL", {"SO1", "UI1"}},
+      {33, "001", "BATCHQTY", {"UI1"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ColumnTexts(Item(goods_received_, c.function, c.store, c.period), kReference), c.references)
         << c.function << " " << c.store << " " << c.period;
   }
-  EXPECT_EQ(ColumnTexts(Item(purchase_invoices_, 28, "", "YEAR TO DATE 13"), kReference), Refs{"PIN1"});
+  EXPECT_EQ(ColumnTexts(Item(purchase_invoices_, 28, "001", "YEAR TO DATE 13"), kReference), Refs{"PIN1"});
 }
 
 TEST_F(StockListingsTest, ItemRowsCreditNotesAndTotals) {
@@ -66,22 +68,23 @@ TEST_F(StockListingsTest, ItemRowsCreditNotesAndTotals) {
   EXPECT_EQ(grid.FooterText(kAmount), "1.00");
   EXPECT_EQ(grid.FooterText(kTax), "5.00");
   // A journal line shows the name of the document list.
-  const dialogs::GridModel opening = Item(goods_received_, 26, "", "");
+  const dialogs::GridModel opening = Item(goods_received_, 26, "001", "");
   EXPECT_EQ(opening.CellText(0, kCurrency), pastel::DocumentListName(11));
 }
 
 TEST_F(StockListingsTest, AverageCostOfTheCostListing) {
   // PIN1 (10 at cost 5) and the two unposted lines (3 and 1 at cost 5) are what ICCost lists here.
-  const dialogs::GridModel grid = Item(goods_received_, 32, "", "YEAR TO DATE 13");
+  const dialogs::GridModel grid = Item(goods_received_, 32, "001", "YEAR TO DATE 13");
   EXPECT_EQ(ColumnTexts(grid, kReference), (Refs{"PIN1", "SO1", "UI1"}));
   EXPECT_EQ(grid.FooterText(kDescription), "Average Cost: 5.0000");
   EXPECT_EQ(Item(goods_received_, 32, "009", "YEAR TO DATE 13").FooterText(kDescription), "");
 }
 
 TEST_F(StockListingsTest, CategorySalesAnalysisAndCustomerItem) {
-  const dialogs::GridModel category = goods_received_.Run({55, "c1", "", "YEAR TO DATE 13"}, ListInventoryCategory);
-  EXPECT_EQ(ColumnTexts(category, kReference), (Refs{"INV3", "INV1", "CRN1", "INV2"}));  // item-code order
-  EXPECT_EQ(category.FooterText(kCurrencyAmount), "130.00");
+  const dialogs::GridModel category = goods_received_.Run({55, "c1", "001", "YEAR TO DATE 13"}, ListInventoryCategory);
+  EXPECT_EQ(ColumnTexts(category, kReference), (Refs{"INV3", "INV1", "CRN1"}));  // item-code order
+  EXPECT_EQ(category.FooterText(kCurrencyAmount), "80.00");
+  EXPECT_EQ(goods_received_.Run({55, "c1", "", "YEAR TO DATE 13"}, ListInventoryCategory).RowCount(), 0u);
 
   // Sales analysis: posted documents of the sales code in the period; unposted ones (above 10) are passed.
   const dialogs::GridModel sales = goods_received_.Run({36, "s1", "YEAR TO DATE 3"}, ListSalesAnalysis);

@@ -318,6 +318,34 @@ TEST_F(JournalTest, RefusedRowsWriteNothing) {
   }
 }
 
+// Only what the window offers: a named entry type and a user of the data set.
+TEST_F(JournalTest, EntryTypesWithoutANameAndUnknownUsersWriteNothing) {
+  const struct {
+    int entry_type, user;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {2, 2, {"<b> Entry Type 2 has no name in this data set</b>"}},
+      {50, 2, {"<b> Entry Type 50 has no name in this data set</b>"}},
+      {3, 77, {"<b> User ID 77 is not a user of this data set</b>"}},
+      {50,
+       1,
+       {"<b> Entry Type 50 has no name in this data set</b>", "<b> User ID 1 is not a user of this data set</b>"}},
+      {95, 100, {"<b> Entry Type has not been defined</b>", "<b> User ID has not been defined</b>"}},
+  };
+  const auto before = FolderBytes(data_.dir());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.entry_type << " " << c.user);
+    JournalImportModel model = Model();
+    model.entry_type = c.entry_type;
+    model.user = c.user;
+    ASSERT_TRUE(model.LoadTable(Table({GoodRow()})));
+    const Outcome outcome = model.CreateBatch();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.errors, c.errors);
+    EXPECT_EQ(FolderBytes(data_.dir()), before);
+  }
+}
+
 TEST_F(JournalTest, AcceptsAZeroContraAndSecondRunsAppend) {
   SheetRow row = GoodRow(5);
   row[kContraColumn] = T("0000000");

@@ -50,7 +50,7 @@ void EditReportLayout(TfrmTransact& window, const std::string& layout_path) {
 void PrintTransactions(TfrmTransact& window, pastel::Session& session, dialogs::Ui& ui,
                        const std::string& layout_path) {
   const views::PrintJob job = views::MakePrintJob(window.model().grid(), window.model().inputs().FunctionType,
-                                                  layout_path, session.clock.Today());
+                                                  layout_path, session.clock.Today(), window.model().title());
   const views::PrintPlan plan = views::PlanPrintJob(job, window.model().grid());
   if (const auto error = PrintPlanOnDefaultPrinter(plan, Utf16(window.model().title()))) {
     dialogs::MessageRequest message;

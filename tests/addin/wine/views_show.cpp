@@ -273,8 +273,8 @@ bool ShowPrint(const std::string& company, const std::wstring& done_file) {
         PostMessageW(window.hwnd(), WM_COMMAND, TfrmTransact::kPrint, 0);
         Check(WaitFor([&] { return !ui.texts.empty(); }), "Print Transactions without a printer says so");
         Check(!ui.texts.empty() && ui.texts[0] == "There is no default printer.", "the no-printer message");
-        const tallyx::views::PrintJob job =
-            tallyx::views::MakePrintJob(model.grid(), model.inputs().FunctionType, "", session.clock.Today());
+        const tallyx::views::PrintJob job = tallyx::views::MakePrintJob(model.grid(), model.inputs().FunctionType, "",
+                                                                        session.clock.Today(), model.title());
         const tallyx::views::PrintPlan plan = tallyx::views::PlanPrintJob(job, model.grid());
         Check(plan.pages.size() == 1, "one printed page");
         Check(tallyx::addin::SavePlanPageAsBitmap(plan, 0, 96, FolderOf(done_file) + L"print.bmp"),
