@@ -371,6 +371,22 @@ std::string Hex(const std::string& bytes) {
   return text;
 }
 
+const char* OperationName(uint16_t operation) {
+  switch (operation >= 100 ? operation % 100 : operation) {
+    case kOpInsert: return "insert";
+    case kOpUpdate: return "update";
+    case kOpGetEqual: return "get equal";
+    case kOpGetNext: return "get next";
+    case kOpGetGreaterOrEqual: return "get greater or equal";
+    case kOpGetFirst: return "get first";
+    case kOpStat: return "stat";
+    case 19: return "begin transaction";
+    case kOpEndTransaction: return "end transaction";
+    case kOpAbortTransaction: return "abort transaction";
+    default: return "operation";
+  }
+}
+
 std::string Describe(const Step& step) {
   std::ostringstream text;
   text << "handle " << step.handle << " (file " << FileOf(step.handle) << "): ";
@@ -381,8 +397,8 @@ std::string Describe(const Step& step) {
     case Kind::kCreateExisting: text << "create (14, key number -1) over the existing file"; break;
     case Kind::kCheck: text << "read both files whole"; break;
     case Kind::kCall:
-      text << "operation " << step.operation << " key " << static_cast<int>(step.key_number) << " length "
-           << step.length;
+      text << OperationName(step.operation) << " (" << step.operation << ") key " << static_cast<int>(step.key_number)
+           << " length " << step.length;
       if (!step.data.empty()) text << " record " << Hex(step.data);
       if (!step.key_value.empty()) text << " key value " << Hex(step.key_value);
       if (step.fault_write > 0) {
@@ -707,22 +723,26 @@ std::optional<size_t> FirstDivergence(const std::vector<Step>& steps, std::strin
   return std::nullopt;
 }
 
-// The shortest sequence found by dropping calls, halving the slice dropped each round, that still diverges.
+// The shortest sequence found by dropping calls that still diverges: slices of half the sequence, then of a
+// quarter, and so on down to single calls, and again from the top while a round drops anything.
 std::vector<Step> Shrink(std::vector<Step> steps) {
   std::string why;
-  for (size_t slice = std::max<size_t>(steps.size() / 2, 1); slice >= 1; slice /= 2) {
-    for (size_t at = 0; at < steps.size();) {
-      std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at));
-      fewer.insert(fewer.end(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(at + slice, steps.size())),
-                   steps.end());
-      if (const auto diverged = FirstDivergence(fewer, &why)) {
-        fewer.resize(std::min(*diverged + 1, fewer.size()));
-        steps = std::move(fewer);
-      } else {
-        at += slice;
+  for (size_t before = steps.size() + 1; steps.size() < before;) {
+    before = steps.size();
+    for (size_t slice = std::max<size_t>(steps.size() / 2, 1);; slice /= 2) {
+      for (size_t at = 0; at < steps.size();) {
+        std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at));
+        fewer.insert(fewer.end(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(at + slice, steps.size())),
+                     steps.end());
+        if (const auto diverged = FirstDivergence(fewer, &why)) {
+          fewer.resize(std::min(*diverged + 1, fewer.size()));
+          steps = std::move(fewer);
+        } else {
+          at += slice;
+        }
       }
+      if (slice <= 1) break;
     }
-    if (slice == 1) break;
   }
   return steps;
 }
