@@ -19,7 +19,15 @@ double RoundTiesToEven(double x) {
 
 [[noreturn]] void Fail(const char* what) { throw ConversionError(what); }
 
+// Dates OLE can represent: years 100 to 9999.
+constexpr double kMinOleDate = -657434.0;
+constexpr double kMaxOleDate = 2958465.0;
+
 std::string DateText(double serial) {
+  // A date variant from a caller may hold any double; one outside the dates OLE has is no date.
+  if (!std::isfinite(serial) || serial < kMinOleDate || serial >= kMaxOleDate + 1) {
+    Fail("Could not convert variant of type (Date) into type (String)");
+  }
   const double day = std::floor(serial);
   const Date date = Date::FromSerial(static_cast<int32_t>(day));
   const int seconds = static_cast<int>(std::lround((serial - day) * 86400.0));
@@ -28,10 +36,6 @@ std::string DateText(double serial) {
   std::snprintf(buffer, sizeof buffer, " %02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
   return date.ToIso() + buffer;
 }
-
-// Dates OLE can represent: years 100 to 9999.
-constexpr double kMinOleDate = -657434.0;
-constexpr double kMaxOleDate = 2958465.0;
 
 }  // namespace
 

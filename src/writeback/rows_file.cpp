@@ -19,11 +19,13 @@ using platform::Variant;
   throw RowsFileError(std::string(name) + ": " + std::string(what));
 }
 
-// Texts that look like ISO dates become dates, as a sheet cell holding a date would.
+// Texts that look like ISO dates become dates, as a sheet cell holding a date would; a year before 100 is
+// no date a sheet holds, so the text stays text.
 Variant TextCell(std::string text) {
   if (text.empty()) return Variant();
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    if (const auto date = platform::Date::ParseIso(text)) return Variant::FromDate(*date);
+    const auto date = platform::Date::ParseIso(text);
+    if (date && date->year >= 100) return Variant::FromDate(*date);
   }
   return Variant::Text(std::move(text));
 }

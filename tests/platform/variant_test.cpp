@@ -26,6 +26,11 @@ TEST(VariantAsText, WritesNumbersShortest) {
   };
   for (const Case& c : cases) EXPECT_EQ(AsText(c.in), c.out) << c.out;
   EXPECT_THROW(AsText(Variant::Error(2042)), ConversionError);
+  // A date variant a caller filled with a double that is no OLE date.
+  for (double serial : {-1.2e62, -657435.0, 2958466.0, 1e300}) {
+    EXPECT_THROW(AsText(Variant::FromOleDate(serial)), ConversionError) << serial;
+  }
+  EXPECT_EQ(AsText(Variant::FromOleDate(2958465.5)), "9999-12-31 12:00:00");
 }
 
 TEST(VariantAsInteger, RoundsTiesToEvenAndParsesTexts) {

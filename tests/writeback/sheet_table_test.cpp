@@ -79,9 +79,10 @@ TEST(RowsFileTest, CsvQuotingDatesAndRows) {
       "Date,Description,Amount\r\n"
       "2026-03-01,\"Rent, \"\"March\"\"\",100.50\n"
       "2026-02-30,\"two\nlines\",\n"
-      ",x",
+      ",x\n"
+      "0025-12-01",
       "rows.csv");
-  ASSERT_EQ(table.rows.size(), 4u);
+  ASSERT_EQ(table.rows.size(), 5u);
   EXPECT_EQ(table.rows[0][0], T("Date"));
   EXPECT_EQ(table.rows[1][0], Variant::FromDate({2026, 3, 1}));
   EXPECT_EQ(table.rows[1][1], T("Rent, \"March\""));
@@ -90,6 +91,10 @@ TEST(RowsFileTest, CsvQuotingDatesAndRows) {
   EXPECT_EQ(table.rows[2][1], T("two\nlines"));
   EXPECT_TRUE(table.rows[2][2].IsEmpty());
   EXPECT_TRUE(table.rows[3][2].IsEmpty());  // short rows are filled out
+  // A year before 100 is no date a sheet holds: it stays text, and the table places like any other.
+  EXPECT_EQ(table.rows[4][0], T("0025-12-01"));
+  const std::string_view titles[] = {"Date"};
+  EXPECT_EQ(PlaceColumns(table, titles).rows.at(4).at(0), T("0025-12-01"));
 }
 
 TEST(RowsFileTest, BadFilesNameTheRow) {
