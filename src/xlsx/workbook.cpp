@@ -1,5 +1,6 @@
 #include "xlsx/workbook.h"
 
+#include <algorithm>
 #include <charconv>
 #include <pugixml.hpp>
 
@@ -188,7 +189,8 @@ void ReadSheet(Sheet& sheet, const std::vector<std::string>& strings, const std:
   int row_number = 0;
   ForChildren(Child(root, "sheetData"), "row", [&](const pugi::xml_node& row) {
     const pugi::xml_attribute r = Attribute(row, "r");
-    row_number = r ? r.as_int() : row_number + 1;
+    // A row without its number follows the one before; past the last row it stays past it (no overflow).
+    row_number = r ? r.as_int() : std::min(row_number, kMaxRow) + 1;
     int col_number = 0;
     ForChildren(row, "c", [&](const pugi::xml_node& c) {
       Cell cell;

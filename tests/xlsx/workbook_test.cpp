@@ -83,5 +83,18 @@ TEST(Cells, A1NamesReadAndWrite) {
   EXPECT_EQ(DecodeEscapes("a_x000D_b_x005F_x0041_"), "a\rb_x0041_");
 }
 
+TEST(Cells, RowsPastTheLastRowAreLeftOut) {
+  // A row numbered at the top of int, then one without a number: nothing past the sheet's last row is read.
+  Sheet sheet;
+  sheet.part = "xl/worksheets/sheet1.xml";
+  sheet.xml =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2147483647\"><c><v>2</v></c></row>"
+      "<row><c><v>3</v></c></row></sheetData></worksheet>";
+  ReadSheet(sheet, {}, {});
+  ASSERT_EQ(sheet.cells.size(), 1u);
+  EXPECT_EQ(sheet.cells[0].pos, (CellPos{1, 1}));
+}
+
 }  // namespace
 }  // namespace tallyx::xlsx
