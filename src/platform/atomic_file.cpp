@@ -21,16 +21,6 @@ namespace tallyx::platform {
 namespace fs = std::filesystem;
 namespace {
 
-// A UTF-8 path as the file system takes it (on Windows the standard library would read a narrow path in the C
-// runtime's code page).
-fs::path Native(std::string_view path) {
-#ifdef _WIN32
-  return fs::path(Utf16(NativePath(path)));
-#else
-  return fs::path(NativePath(path));
-#endif
-}
-
 std::FILE* OpenFile(const fs::path& path, bool write) {
 #ifdef _WIN32
   return _wfopen(path.wstring().c_str(), write ? L"wb" : L"rb+");
@@ -146,35 +136,6 @@ std::string AsciiTemporaryFolder() {
   if (ec || folder.empty()) folder = "/tmp";
   if (!IsSeparator(folder.back())) folder.push_back('/');
   return folder;
-#endif
-}
-
-bool MoveFileNoReplace(std::string_view from, std::string_view to, std::string* error) {
-#ifdef _WIN32
-  if (MoveFileExW(Native(from).c_str(), Native(to).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  if (error != nullptr) *error = std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
-  return false;
-#else
-  std::error_code ec;
-  if (fs::exists(Native(to), ec)) {
-    if (error != nullptr) *error = std::make_error_code(std::errc::file_exists).message();
-    return false;
-  }
-  fs::rename(Native(from), Native(to), ec);
-  if (ec == std::errc::cross_device_link) {
-    // Another volume: a copy, then the original removed; a failed copy leaves no half file behind.
-    if (fs::copy_file(Native(from), Native(to), fs::copy_options::none, ec)) {
-      fs::remove(Native(from), ec);
-      return true;
-    }
-    std::error_code ignored;
-    fs::remove(Native(to), ignored);
-  }
-  if (!ec) return true;
-  if (error != nullptr) *error = ec.message();
-  return false;
 #endif
 }
 

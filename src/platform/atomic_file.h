@@ -26,8 +26,4 @@ bool PublishNoOverwrite(std::string_view temporary, std::string_view to);
 // or the empty text when even that is not plain ASCII; elsewhere the system's temporary folder.
 std::string AsciiTemporaryFolder();
 
-// Moves `from` to `to`, copying it when they lie on different volumes. False, with the system's reason in
-// `error`, when it fails or `to` exists already; `from` is then as it was and no `to` was made.
-bool MoveFileNoReplace(std::string_view from, std::string_view to, std::string* error);
-
 }  // namespace tallyx::platform

@@ -278,6 +278,35 @@ bool ReplaceFileWith(std::string_view from, std::string_view to, std::string* er
 #endif
 }
 
+bool MoveFileNoReplace(std::string_view from, std::string_view to, std::string* error) {
+#ifdef _WIN32
+  if (MoveFileExW(ToFsPath(from).c_str(), ToFsPath(to).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  if (error != nullptr) *error = std::error_code(static_cast<int>(GetLastError()), std::system_category()).message();
+  return false;
+#else
+  std::error_code ec;
+  if (fs::exists(ToFsPath(to), ec)) {
+    if (error != nullptr) *error = std::make_error_code(std::errc::file_exists).message();
+    return false;
+  }
+  fs::rename(ToFsPath(from), ToFsPath(to), ec);
+  if (ec == std::errc::cross_device_link) {
+    // Another volume: a copy, then the original removed; a failed copy leaves no half file behind.
+    if (fs::copy_file(ToFsPath(from), ToFsPath(to), fs::copy_options::none, ec)) {
+      fs::remove(ToFsPath(from), ec);
+      return true;
+    }
+    std::error_code ignored;
+    fs::remove(ToFsPath(to), ignored);
+  }
+  if (!ec) return true;
+  if (error != nullptr) *error = ec.message();
+  return false;
+#endif
+}
+
 std::string TemporaryNameBeside(std::string_view path) {
   std::error_code ec;
   for (int n = 0;; ++n) {

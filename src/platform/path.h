@@ -82,6 +82,9 @@ bool RemoveFile(std::string_view path);
 // Renames `from` over `to`, replacing a file of that name. False, with the system's reason in `error`, when
 // it fails; `to` is then as it was.
 bool ReplaceFileWith(std::string_view from, std::string_view to, std::string* error);
+// Moves `from` to `to`, copying it when they lie on different volumes. False, with the system's reason in
+// `error`, when it fails or `to` exists already; `from` is then as it was and no `to` was made.
+bool MoveFileNoReplace(std::string_view from, std::string_view to, std::string* error);
 // A name beside `path` for a file being written: `path` with a suffix no file in the directory has.
 std::string TemporaryNameBeside(std::string_view path);
 
